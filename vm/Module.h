@@ -1,0 +1,79 @@
+// Compiled modules: the name table a module carries and the way modules make themselves known.
+//
+// A module is a table of ModuleSymbols (one all-zero record, then one record per distinct
+// name the module defines or uses) plus one pcode body per procedure. Symbol operands in the
+// module's pcode are u16 indexes into that table; index 0 (the zero record) is never used.
+// After RegisterModules every record's target holds the Symbol the name stands for, so an
+// operand resolves in one load.
+//
+// 64-bit layout: the record keeps its field order and widths with a native-width pointer:
+//   offset 0   char[59]  name, upper case, NUL-terminated and NUL-padded (58 characters at most)
+//   offset 59  u8        scope (SymbolScope)
+//   offset 60  4 bytes   reserved, zero
+//   offset 64  pointer   target: the procedure's entry, a data block (a driver's table), or
+//                        null for a mere reference; after registration the name's Symbol
+// so a record is 72 bytes instead of 64. Name records created at run time use the same layout.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace xb {
+
+struct Symbol;
+
+// A function of the language implemented natively, and the entry of every compiled procedure:
+// no arguments, the result in the ReturnItem (see Native.h).
+using NativeFunction = void (*)();
+
+enum SymbolScope : uint8_t {
+  ScopePublic = 0,  // entered in the name index; the last definition in link order wins
+  ScopeStatic = 1,  // visible only inside its module
+  ScopeInit = 2,    // INIT procedure
+  ScopeExit = 4,    // EXIT procedure
+};
+
+inline constexpr unsigned kMaxNameLength = 58;
+
+struct ModuleSymbol {
+  char name[59];
+  uint8_t scope;
+  uint8_t reserved[4];
+  union Target {
+    void* data;
+    NativeFunction function;
+    Symbol* symbol;
+  } target;
+};
+static_assert(sizeof(ModuleSymbol) == 72);
+static_assert(offsetof(ModuleSymbol, scope) == 59);
+static_assert(offsetof(ModuleSymbol, target) == 64);
+
+// What a module hands to registration.
+//
+// Modules compiled to C++ by xbc give each procedure its own entry stub, which calls
+// Execute(pcode, table), and leave `pcode` null. Modules built in memory (the runner, tests)
+// cannot create functions; they set the target of each procedure to PcodeEntry and give its
+// pcode in `pcode[slot]` (null for slots that are not pcode procedures).
+struct ModuleDescriptor {
+  const char* name;            // source file or module name, for diagnostics
+  ModuleSymbol* table;         // the zero record first
+  uint32_t slots;              // records in `table`, the zero record included
+  const uint8_t* const* pcode; // optional, indexed like `table`
+};
+
+// Linked modules place a pointer to their descriptor in this section; registration walks the
+// section from its start symbol to its stop symbol, which is link order.
+#define XB_MODULE_SECTION xb_modules
+
+#define XB_CONCAT_INNER(a, b) a##b
+#define XB_CONCAT(a, b) XB_CONCAT_INNER(a, b)
+#define XB_STRINGIFY_INNER(a) #a
+#define XB_STRINGIFY(a) XB_STRINGIFY_INNER(a)
+
+// Registers a ModuleDescriptor object of a linked module (use once per module, at namespace scope).
+#define XB_REGISTER_MODULE(descriptor)                                                  \
+  [[gnu::used, gnu::section(XB_STRINGIFY(XB_MODULE_SECTION))]] static const ::xb::ModuleDescriptor* const \
+      XB_CONCAT(xb_module_entry_, __LINE__) = &(descriptor)
+
+}  // namespace xb
