@@ -210,7 +210,7 @@ poll:
   ++pc;
   if (PollPending()) {
     SAVE();
-    Poll();
+    RunPoll();
     LOAD();
   }
   NEXT();
