@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lang/Classes.h"
+#include "lang/CallName.h"
 #include "lang/ErrorObject.h"
 #include "lang/Errors.h"
 #include "vm/Calls.h"
@@ -202,17 +202,8 @@ void PropertyReadOnly() {
 void ErrorLocation(const char* prefix) {
   if (CurrentFrame == StackBase) return;
   if (prefix[0]) ErrorOutText(prefix);
-  const Item& self = CurrentFrame[1];
-  const char* symbol = SymbolName(FrameSymbol(CurrentFrame));
   char name[2 * kMaxNameLength + 8];
-  if (self.type == kBlock) {
-    std::snprintf(name, sizeof name, "(b)%s", symbol);
-  } else if (self.type & kArray) {
-    const uint16_t handle = self.value.box->classHandle;
-    std::snprintf(name, sizeof name, "%s:%s", handle ? ClassName(handle) : "obj", symbol);
-  } else {
-    std::snprintf(name, sizeof name, "%s", symbol);
-  }
+  FormatCallName(CurrentFrame, FrameSymbol(CurrentFrame), true, name, sizeof name);
   ErrorOutText(name);
   ErrorOutText(" (");
   char line[8];
