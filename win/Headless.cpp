@@ -75,7 +75,6 @@ void Drag(POINT from, POINT to, Button button, int steps) {
   ButtonDown(from.x, from.y, button);
   steps = steps < 1 ? 1 : steps;
   for (int i = 1; i <= steps; ++i) {
-    // Separate moves must not coalesce: each is queued after a button event or alone.
     RawInput in;
     in.kind = RawInput::Kind::Move;
     in.pt = POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};

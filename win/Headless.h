@@ -28,7 +28,8 @@ void ButtonDown(int x, int y, Button button = Button::Left);
 void ButtonUp(int x, int y, Button button = Button::Left);
 void Click(int x, int y, Button button = Button::Left);
 void DoubleClick(int x, int y, Button button = Button::Left);
-// Press at `from`, move in `steps` moves to `to`, release there.
+// Press at `from`, move in `steps` moves to `to`, release there (moves not yet retrieved
+// coalesce, as real pointer motion does).
 void Drag(POINT from, POINT to, Button button = Button::Left, int steps = 4);
 void Wheel(int x, int y, int delta);
 // Keys with MOD_SHIFT / MOD_CONTROL / MOD_ALT held around them.

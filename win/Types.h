@@ -72,6 +72,7 @@ class Handle {
 
   friend constexpr bool operator==(Handle a, Handle b) noexcept { return a.value_ == b.value_; }
   friend constexpr bool operator==(Handle a, std::nullptr_t) noexcept { return a.value_ == 0; }
+  friend constexpr bool operator<(Handle a, Handle b) noexcept { return a.value_ < b.value_; }
 
  private:
   uintptr_t value_ = 0;

@@ -131,7 +131,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCCALCSIZE: return DefNcCalcSize(w, wParam, lParam);
     case WM_NCHITTEST: return DefHitTest(w, LParamToPoint(lParam));
     case WM_NCPAINT: DefNcPaint(w); return 0;
-    case WM_NCACTIVATE: DefNcPaint(w); return TRUE;
+    case WM_NCACTIVATE: DefNcPaint(w, wParam ? 1 : 0); return TRUE;
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
       w->text = text ? text : "";

@@ -133,8 +133,11 @@ HWND SetFocus(HWND hwnd) {
   }
   const HWND current = s.focus;
   if (current == hwnd) return old;
-  if (current) {
+  if (current && current != s.losingFocus) {  // a handler moving the focus is not told twice
+    const HWND outer = s.losingFocus;
+    s.losingFocus = current;
     Send(current, WM_KILLFOCUS, static_cast<WPARAM>(hwnd.value()), 0);
+    s.losingFocus = outer;
     if (s.focus != current) return old;  // the handler moved the focus itself
   }
   s.focus = W(hwnd, s) ? hwnd : HWND{};

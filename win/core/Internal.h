@@ -18,7 +18,8 @@ RECT FrameInsets(DWORD style, DWORD exStyle, bool hasMenu);
 void RecalcClient(HWND hwnd);
 LRESULT DefNcCalcSize(Window* w, WPARAM wParam, LPARAM lParam);
 int DefHitTest(Window* w, POINT screen);
-void DefNcPaint(Window* w);
+// active: -1 from the activation state, else how to draw the caption.
+void DefNcPaint(Window* w, int active = -1);
 // Caption buttons of a window in window coordinates (empty when absent).
 RECT CaptionButtonRect(const Window* w, int hitTest);
 

@@ -194,7 +194,7 @@ int DefHitTest(Window* w, POINT screen) {
   return HTBORDER;
 }
 
-void DefNcPaint(Window* w) {
+void DefNcPaint(Window* w, int activeOverride) {
   Window* root = RootOf(w);
   if (!root || !root->surface || !VisibleChain(w)) return;
   Region clip = VisibleRegion(w, false);
@@ -210,7 +210,7 @@ void DefNcPaint(Window* w) {
   const COLORREF face = GetSysColor(COLOR_3DFACE), light = GetSysColor(COLOR_3DLIGHT),
                  hilite = GetSysColor(COLOR_3DHILIGHT), shadow = GetSysColor(COLOR_3DSHADOW),
                  dark = GetSysColor(COLOR_3DDKSHADOW);
-  const bool active = isActiveFrame(w);
+  const bool active = activeOverride < 0 ? isActiveFrame(w) : activeOverride != 0;
   if (b >= 2) {
     p.fill(r, (w->style & WS_THICKFRAME) ? GetSysColor(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER) : face);
     p.edge(r, light, dark, hilite, shadow);

@@ -137,6 +137,7 @@ struct State {
   HWND active;
   HWND capture;
   HWND lastActive;  // for GetLastActivePopup
+  HWND losingFocus;  // the window whose WM_KILLFOCUS is being sent
   bool appActive = false;
 
   std::vector<Timer> timers;
