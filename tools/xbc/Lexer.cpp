@@ -196,7 +196,8 @@ bool Lexer::LexLine(std::string_view s, SourcePos pos, std::vector<Token>& out) 
         diag_.Error(pos, "macro name too long");
         upper.resize(255);
       }
-      Token& t = push(!macro && upper == "NIL" ? Tok::Nil : Tok::Ident, std::move(upper));
+      Tok kind = !macro && upper == "NIL" ? Tok::Nil : Tok::Ident;
+      Token& t = push(kind, std::move(upper));
       t.macro = macro;
       t.spelling = std::move(spelling);
       i = j;

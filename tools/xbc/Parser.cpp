@@ -101,8 +101,13 @@ class Parser {
   bool AtKeyword(const char* w) const {
     if (!AtWord(w)) return false;
     Tok k = Peek(1).kind;
-    return !(IsAssignOp(k) || k == Tok::Inc || k == Tok::Dec || k == Tok::LBracket || k == Tok::Colon ||
-             k == Tok::Arrow || (k == Tok::Eq && std::strcmp(w, "CASE") != 0));
+    if (IsAssignOp(k) || k == Tok::Inc || k == Tok::Dec || k == Tok::LBracket || k == Tok::Colon ||
+        k == Tok::Arrow || (k == Tok::Eq && std::strcmp(w, "CASE") != 0))
+      return false;
+    // Words that are also functions: SET(...), QUIT() and the like are calls.
+    for (const char* call : {"SET", "QUIT", "EXIT", "LOOP", "DELETE", "SELECT", "SKIP", "CONTINUE"})
+      if (k == Tok::LParen && std::strcmp(w, call) == 0) return false;
+    return true;
   }
   const char* AtCloser() const {
     for (const char* w : kCloserWords)
