@@ -14,10 +14,9 @@ CompileResult Compile(const std::string& path, SourceLoader& loader, const Compi
   ModuleAst module;
   module.name = ModuleNameOf(path);
   ParseModule(tokens, diag, module);
-  if (!diag.HasErrors()) {
-    result.image.source = path;
-    GenerateModule(module, diag, result.image);
-  }
+  // Generation runs even after syntax errors, so that one run reports every problem.
+  result.image.source = path;
+  GenerateModule(module, diag, result.image);
   for (uint32_t f = 0; f < diag.FileCount(); ++f) result.files.push_back(diag.FileName(f));
   result.ok = !diag.HasErrors();
   result.diagnostics = diag.Text();

@@ -28,13 +28,16 @@ class Diagnostics {
   bool HasErrors() const { return !messages_.empty(); }
   size_t Count() const { return messages_.size(); }
 
-  // Every message, one per line, in the order reported.
-  const std::vector<std::string>& Messages() const { return messages_; }
+  // Every message, one per line, by file and line (in the order reported within a line).
   std::string Text() const;
 
  private:
   std::vector<std::string> files_;
-  std::vector<std::string> messages_;
+  struct Message {
+    SourcePos pos;
+    std::string text;
+  };
+  std::vector<Message> messages_;
 };
 
 }  // namespace xb::xbc

@@ -115,19 +115,24 @@ bool Lexer::LexLine(std::string_view s, SourcePos pos, std::vector<Token>& out) 
     char c = s[i];
     if (IsBlank(c)) { ++i; space = true; continue; }
     if (s.compare(i, 2, "//") == 0 || s.compare(i, 2, "&&") == 0) break;
-    if (s.compare(i, 2, "/*") == 0) { inComment_ = true; i += 2; continue; }
+    if (s.compare(i, 2, "/*") == 0) {
+      inComment_ = true;
+      commentStart_ = pos;
+      i += 2;
+      continue;
+    }
     if (lineStart && (c == '*' || (MatchWord(s, i, "NOTE") && (i + 4 >= s.size() || !IsNameChar(s[i + 4])))))
       break;  // a comment line
     if (c == ';') {
       bool opens = false;
       if (RestIsComment(s, i + 1, opens)) {
         inComment_ = opens;
+        if (opens) commentStart_ = pos;
         continuing_ = true;
         return true;
       }
       diag_.Error(pos, "unexpected ';' (a ';' continues a statement only at the end of a line)");
-      ++i;
-      continue;
+      return false;
     }
     // String literals.
     if (c == '"' || c == '\'' || (c == '[' && !IndexFollows())) {

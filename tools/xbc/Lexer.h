@@ -22,6 +22,7 @@ class Lexer {
   bool LexLine(std::string_view line, SourcePos pos, std::vector<Token>& out);
 
   bool InComment() const { return inComment_; }
+  SourcePos CommentStart() const { return commentStart_; }
   // True when the previous line ended with a continuation.
   bool Continuing() const { return continuing_; }
   // Forgets cross-line state (after a directive, at the start of a file).
@@ -32,6 +33,7 @@ class Lexer {
 
   Diagnostics& diag_;
   bool inComment_ = false;
+  SourcePos commentStart_;
   bool continuing_ = false;
   Tok prev_ = Tok::Newline;
 };

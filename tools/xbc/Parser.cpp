@@ -101,7 +101,9 @@ class Parser {
   bool AtKeyword(const char* w) const {
     if (!AtWord(w)) return false;
     Tok k = Peek(1).kind;
-    if (IsAssignOp(k) || k == Tok::Inc || k == Tok::Dec || k == Tok::LBracket || k == Tok::Colon ||
+    // "IF :Done" sends to the WITH OBJECT slot; "if:Done" would send to a variable named IF.
+    bool colon = k == Tok::Colon && !Peek(1).spaceBefore;
+    if (IsAssignOp(k) || k == Tok::Inc || k == Tok::Dec || k == Tok::LBracket || colon ||
         k == Tok::Arrow || (k == Tok::Eq && std::strcmp(w, "CASE") != 0))
       return false;
     // Words that are also functions: SET(...), QUIT() and the like are calls.

@@ -110,7 +110,7 @@ void Preprocessor::ProcessFile(const std::string& path, SourcePos from, int dept
     start = end + 1;
   }
   flush();
-  if (lexer.InComment()) diag_.Error(pos, "unterminated comment");
+  if (lexer.InComment()) diag_.Error(lexer.CommentStart(), "unterminated comment");
   if (lexer.Continuing()) diag_.Error(pos, "';' continuation at the end of the file");
   for (const auto& c : conds) diag_.Error(c.pos, "#ifdef without #endif");
 }
