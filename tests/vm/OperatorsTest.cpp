@@ -1,0 +1,172 @@
+#include <cmath>
+#include <cstring>
+
+#include "tests/vm/VmFixture.h"
+#include "vm/Handlers.h"
+#include "vm/Interpreter.h"
+#include "vm/StringCompare.h"
+
+namespace xb::testing {
+namespace {
+
+// Operators are called directly as handlers on pushed operands, as native code does.
+class OperatorsTest : public VmTest {
+ protected:
+  void SetUp() override { Start({&module_}); }
+
+  Item Binary(Handler h, const Item& l, const Item& r, uint16_t* status = nullptr) {
+    *PushSlot() = l;
+    *PushSlot() = r;
+    const uint16_t s = h();
+    if (status) *status = s;
+    Item result = *StackTop;
+    StackTop -= s ? 2 : 1;
+    return result;
+  }
+  Item Unary(Handler h, const Item& v, uint16_t* status = nullptr) {
+    *PushSlot() = v;
+    const uint16_t s = h();
+    if (status) *status = s;
+    Item result = *StackTop--;
+    return result;
+  }
+  ModuleBuilder module_{"M"};
+};
+
+Item I(int32_t v) { Item it; SetInteger(it, v, 10); return it; }
+Item D(double v, uint16_t dec = 2) { Item it; SetDouble(it, v, 0, dec); return it; }
+Item L(bool v) { Item it; SetLogical(it, v); return it; }
+Item Day(int32_t v) { Item it; SetDate(it, v); return it; }
+Item Nil() { return Item{}; }
+// A string kept alive for the rest of the test: operands are built before they are pushed,
+// and building the next one may run the collector.
+Item S(const char* text) {
+  Item* held = ItemHold(nullptr);
+  NewStringCopy(*held, text, static_cast<uint32_t>(std::strlen(text)));
+  return *held;
+}
+
+TEST_F(OperatorsTest, IntegerArithmeticOverflowsIntoDoubles) {
+  Item sum = Binary(&Op_PLUS, I(2147483000), I(1000));
+  EXPECT_EQ(sum.type, kDouble);
+  EXPECT_EQ(sum.value.number, 2147484000.0);
+  EXPECT_EQ(sum.word4, Settings.decimals);
+  Item diff = Binary(&Op_MINUS, I(-5), I(3));
+  EXPECT_EQ(diff.type, kInteger);
+  EXPECT_EQ(diff.value.integer, -8);
+  EXPECT_EQ(Binary(&Op_MINUS, I(INT32_MIN + 1), I(1)).type, kDouble);  // INT32_MIN itself is not "strictly inside"
+  EXPECT_EQ(Unary(&Op_INC, I(INT32_MAX)).type, kDouble);
+  EXPECT_EQ(Unary(&Op_DEC, I(INT32_MIN)).type, kDouble);
+  Item neg = Unary(&Op_NEGATE, I(INT32_MIN));
+  EXPECT_EQ(neg.type, kDouble);
+  EXPECT_EQ(neg.value.number, 2147483648.0);
+  EXPECT_EQ(Unary(&Op_ABS, I(INT32_MIN)).value.number, 2147483648.0);
+}
+
+TEST_F(OperatorsTest, DecimalsOfResults) {
+  EXPECT_EQ(Binary(&Op_PLUS, D(1.5, 1), D(1.25, 2)).word4, 2);
+  EXPECT_EQ(Binary(&Op_MULT, D(1.5, 5), D(1.25, 7)).word4, 9);
+  EXPECT_EQ(Binary(&Op_MULT, I(3), I(4)).type, kDouble);
+  Settings.decimals = 4;
+  Item q = Binary(&Op_DIV, I(10), I(4));
+  EXPECT_EQ(q.value.number, 2.5);
+  EXPECT_EQ(q.word4, 4);
+  EXPECT_EQ(Binary(&Op_MODULUS, I(-7), I(3)).value.number, -1.0);
+  EXPECT_EQ(Binary(&Op_POWER, I(0), I(0)).value.number, 0.0);
+  EXPECT_EQ(Binary(&Op_POWER, I(5), I(0)).value.number, 1.0);
+  EXPECT_EQ(Binary(&Op_POWER, I(2), D(10)).value.number, 1024.0);
+}
+
+TEST_F(OperatorsTest, ErrorsCarryTheirCodes) {
+  struct Case {
+    Handler h;
+    Item l, r;
+    uint16_t code;
+  };
+  const Case cases[] = {
+      {&Op_DIV, I(10), I(0), 0x9154},   {&Op_MODULUS, I(1), D(0), 0x9155},  {&Op_PLUS, I(1), S("x"), 0x9051},
+      {&Op_MINUS, Nil(), I(1), 0x9052}, {&Op_MULT, L(true), I(1), 0x9053},  {&Op_LT, Nil(), I(0), 0x9049},
+      {&Op_AND, L(true), I(1), 0x904E}, {&Op_INSTR, S("a"), I(1), 0x906D},  {&Op_POWER, S("2"), I(2), 0x9058},
+      {&Op_GE, L(true), I(1), 0x904C},
+  };
+  for (const Case& c : cases) {
+    uint16_t status = 0;
+    Binary(c.h, c.l, c.r, &status);
+    EXPECT_EQ(status, c.code);
+  }
+  uint16_t status = 0;
+  Unary(&Op_NOT, I(1), &status);
+  EXPECT_EQ(status, 0x884D);
+  Unary(&Op_NEGATE, S("x"), &status);
+  EXPECT_EQ(status, 0x8850);
+}
+
+TEST_F(OperatorsTest, DatesAndStrings) {
+  Item next = Binary(&Op_PLUS, Day(2451545), D(1.9));
+  EXPECT_EQ(next.type, kDate);
+  EXPECT_EQ(next.value.integer, 2451546);
+  Item days = Binary(&Op_MINUS, Day(2451550), Day(2451545));
+  EXPECT_EQ(days.type, kInteger);
+  EXPECT_EQ(days.value.integer, 5);
+  EXPECT_EQ(Text(Binary(&Op_MINUS, S("ab  "), S("cd"))), "abcd  ");
+  EXPECT_EQ(Text(Binary(&Op_PLUS, S("ab"), S("cd"))), "abcd");
+  EXPECT_EQ(Binary(&Op_INSTR, S(""), S("abc")).value.logical, 0);
+  EXPECT_EQ(Binary(&Op_INSTR, S("bc"), S("abc")).value.logical, 1);
+  Item same = Binary(&Op_PLUS, L(true), L(true));
+  EXPECT_EQ(same.type, kLogical);
+  EXPECT_EQ(same.value.logical, 1);
+  Item memo = S("m");
+  memo.type = kMemo;
+  EXPECT_EQ(Binary(&Op_PLUS, memo, S("x")).type, kString);
+}
+
+TEST_F(OperatorsTest, Comparisons) {
+  struct Case {
+    Handler h;
+    Item l, r;
+    bool exact;
+    bool expected;
+  };
+  const Case cases[] = {
+      {&Op_EQ, Nil(), Nil(), false, true},        {&Op_EQ, Nil(), I(0), false, false},
+      {&Op_NE, Nil(), I(0), false, true},         {&Op_EQ, S("abc"), S("ab"), false, true},
+      {&Op_EQ, S("abc"), S("ab"), true, false},   {&Op_EQ, S("ab"), S("abc"), false, false},
+      {&Op_EQ, S("abc"), S(""), false, true},     {&Op_EQ, S(""), S("abc"), false, false},
+      {&Op_EXACTEQ, S("abc"), S("ab"), false, false}, {&Op_NE, S("abc"), S("ab"), false, false},
+      {&Op_LT, I(2), D(2.5), false, true},        {&Op_LT, L(false), L(true), false, true},
+      {&Op_GT, Day(10), D(9.5), false, true},     {&Op_LE, I(-3), I(-3), false, true},
+      {&Op_GT, S("\xD1" "and\xFA"), S("Nube"), false, true},  // Ñandú > Nube
+      {&Op_GT, S("\xD1" "and\xFA"), S("Nz"), false, true},
+      {&Op_LT, S("\xD1" "and\xFA"), S("Oso"), false, true},
+      {&Op_EQ, S("\xC1" "baco"), S("Abaco"), false, true},  // Ábaco = Abaco by collation
+      {&Op_EXACTEQ, S("\xC1" "baco"), S("Abaco"), false, false},
+  };
+  for (const Case& c : cases) {
+    Settings.exact = c.exact;
+    Item r = Binary(c.h, c.l, c.r);
+    ASSERT_EQ(r.type, kLogical);
+    EXPECT_EQ(r.value.logical != 0, c.expected) << Text(c.l) << " vs " << Text(c.r);
+  }
+}
+
+TEST_F(OperatorsTest, ArraysAreEqualOnlyToThemselves) {
+  Item* a = ItemHold(nullptr);
+  Item* b = ItemHold(nullptr);
+  NewArray(*a, 1, 1);
+  NewArray(*b, 1, 1);
+  EXPECT_EQ(Binary(&Op_EXACTEQ, *a, *a).value.logical, 1);
+  EXPECT_EQ(Binary(&Op_EXACTEQ, *a, *b).value.logical, 0);
+  ItemRelease(a);
+  ItemRelease(b);
+}
+
+TEST(StringCompareTest, CollationOrdersEnyeBetweenNAndO) {
+  EXPECT_EQ(CollateCompare("\xF1", "n", 1), 1);
+  EXPECT_EQ(CollateCompare("\xF1", "o", 1), -1);
+  EXPECT_EQ(CollationWeight(0xD1), 79);
+  EXPECT_EQ(CollationWeight('O'), 80);
+  EXPECT_EQ(CollationWeight(0xE9), 102);  // é weighs like e
+}
+
+}  // namespace
+}  // namespace xb::testing

@@ -1,0 +1,56 @@
+// Numeric cores of the operators, shared by the operator handlers and the interpreter loop's
+// fast paths so that both compute exactly the same results.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/Item.h"
+#include "vm/SetState.h"
+
+namespace xb {
+
+inline constexpr uint16_t kMaxDecimals = 9;
+
+// Decimals an operand contributes to a result: an integer counts as a double with 0 decimals.
+inline uint16_t OperandDecimals(const Item& it) { return it.type == kDouble ? it.word4 : 0; }
+
+inline uint16_t LargerDecimals(const Item& a, const Item& b) {
+  const uint16_t da = OperandDecimals(a), db = OperandDecimals(b);
+  const uint16_t d = da > db ? da : db;
+  return d > kMaxDecimals ? kMaxDecimals : d;
+}
+
+// Integer + or - of two integers: stays an integer (the left width and decimals kept) while
+// the exact result lies strictly between INT32_MIN and INT32_MAX. Returns false otherwise.
+inline bool IntegerAddFits(Item& left, int64_t result) {
+  if (result <= INT32_MIN || result >= INT32_MAX) return false;
+  left.value.integer = static_cast<int32_t>(result);
+  return true;
+}
+
+inline bool AddIntegers(Item& left, const Item& right) {
+  return IntegerAddFits(left, int64_t(left.value.integer) + right.value.integer);
+}
+inline bool SubtractIntegers(Item& left, const Item& right) {
+  return IntegerAddFits(left, int64_t(left.value.integer) - right.value.integer);
+}
+
+// Comparison results by relational opcode, from the sign of left - right.
+enum class Relation : uint8_t { Lt, Le, Gt, Ge, Eq, Ne };
+
+inline bool Holds(Relation r, int sign) {
+  switch (r) {
+    case Relation::Lt: return sign < 0;
+    case Relation::Le: return sign <= 0;
+    case Relation::Gt: return sign > 0;
+    case Relation::Ge: return sign >= 0;
+    case Relation::Eq: return sign == 0;
+    case Relation::Ne: return sign != 0;
+  }
+  return false;
+}
+
+template <typename T>
+inline int Sign(T a, T b) { return (a > b) - (a < b); }
+
+}  // namespace xb

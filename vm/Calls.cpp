@@ -1,0 +1,157 @@
+// The call sequence and the call instructions DO, FUNCTION, SEND and EVAL.
+#include "vm/Calls.h"
+
+#include "vm/CodeBlock.h"
+#include "vm/Handlers.h"
+#include "vm/Hooks.h"
+#include "vm/Memvar.h"
+#include "vm/Native.h"
+#include "vm/Pcode.h"
+
+namespace xb {
+
+void CallSymbolFunction(Symbol* s) {
+  CalledSymbol = s;
+  s->function();
+}
+
+uint16_t CallSequence(uint16_t n, CallKind kind) {
+  CallStatus = 0;
+  SetNil(ReturnItem());
+
+  // The caller's state: kept on the native stack, and in its frame for introspection.
+  Item* const caller = CurrentFrame;
+  const uint16_t savedParamCount = ParamCount;
+  const uint8_t savedLocalCount = LocalCount;
+  const uint16_t savedFlags = FrameFlags;
+  const uint16_t savedLine = CurrentLine;
+  Item* const savedStatics = StaticsBase;
+  const uint32_t savedLocalsIndex = LocalsFrameIndex;
+  if (caller != StackBase) {
+    caller[0].word4 = static_cast<uint16_t>(uint8_t(ParamCount) | (uint16_t(LocalCount) << 8));
+    caller[1].word2 = FrameFlags;
+    caller[1].word4 = CurrentLine;
+  }
+
+  Item* const frame = StackTop - n - 1;
+  const uint32_t callerIndex = static_cast<uint32_t>(caller - StackBase);
+  frame[0].word2 = static_cast<uint16_t>(callerIndex);
+  frame[0].word6 = static_cast<uint16_t>(callerIndex >> 16);
+  Symbol* const symbol = frame[0].value.symbol;
+  FrameProcedure(frame) = symbol;
+  FrameFlags = 0;
+  CurrentLine = 0;
+  ParamCount = n;
+  LocalCount = 0;
+  CurrentFrame = frame;
+  CallerModule = ModuleTable;
+
+  switch (kind) {
+    case CallKind::Do:
+    case CallKind::Function:
+      if (!symbol->function) symbol->function = Hooks.raiseNoFunction;
+      CallSymbolFunction(symbol);
+      break;
+    case CallKind::Send:
+      CalledSymbol = symbol;
+      Hooks.methodResolve()();
+      break;
+    case CallKind::Eval:
+    case CallKind::Block:
+      BlockEval();
+      break;
+  }
+
+  StackTop = frame;
+  if (kind != CallKind::Eval && kind != CallKind::Block && (frame[0].type & kArray)) DetachedLocalsCopy(frame);
+  if (FrameFlags & kFramePrivates) MemvarReleasePrivates(frame);
+
+  CurrentFrame = caller;
+  ParamCount = savedParamCount;
+  LocalCount = savedLocalCount;
+  FrameFlags = savedFlags;
+  CurrentLine = savedLine;
+  StaticsBase = savedStatics;
+  LocalsFrameIndex = savedLocalsIndex;
+
+  if (kind == CallKind::Do || kind == CallKind::Block) {
+    StackTop = frame - 1;
+  } else if (CallStatus != 0xFFFF) {
+    *frame = ReturnItem();
+    SetNil(ReturnItem());
+  }
+  return CallStatus;
+}
+
+uint16_t DoProc(uint16_t n) { return CallSequence(n, CallKind::Do); }
+
+uint16_t DoSend(uint16_t n) {
+  Item* const frame = StackTop - n - 1;
+  const uint16_t status = CallSequence(n, CallKind::Send);
+  if (status != 0xFFFF) ReturnItem() = *frame;
+  StackTop = frame - 1;
+  return status;
+}
+
+uint16_t DoBlock(uint16_t n) { return CallSequence(n, CallKind::Block); }
+
+uint16_t EvalBlock0(const Item& block) {
+  PushSymbol(EvalSymbol);
+  PushItem(block);
+  return DoBlock(0);
+}
+
+uint16_t EvalBlock1(const Item& block, const Item& argument) {
+  PushSymbol(EvalSymbol);
+  PushItem(block);
+  PushItem(argument);
+  return DoBlock(1);
+}
+
+namespace {
+
+template <CallKind kind>
+uint16_t CallOp() {
+  const uint16_t n = ReadU16(PcodePointer);
+  PcodePointer += 2;
+  return CallSequence(n, kind);
+}
+
+}  // namespace
+
+uint16_t Op_DO() { return CallOp<CallKind::Do>(); }
+uint16_t Op_FUNCTION() { return CallOp<CallKind::Function>(); }
+uint16_t Op_SEND() { return CallOp<CallKind::Send>(); }
+uint16_t Op_EVAL() { return CallOp<CallKind::Eval>(); }
+
+uint16_t Op_PUSHSYM() {
+  Symbol* s = ReadModuleSymbol(PcodePointer, ModuleTable);
+  PcodePointer += 2;
+  PushSymbol(s);
+  return 0;
+}
+
+uint16_t Op_PUSHFUNCSYM() {
+  Symbol* s = ReadModuleSymbol(PcodePointer, ModuleTable);
+  PcodePointer += 2;
+  PushSymbol(s);
+  PushNil();
+  return 0;
+}
+
+uint16_t Op_PUSHSYM_P() {
+  Symbol* s = ReadSymbolPointer(PcodePointer);
+  PcodePointer += sizeof(Symbol*);
+  PushSymbol(s);
+  return 0;
+}
+
+uint16_t Op_PUSHFUNCSYM_P() {
+  Symbol* s = ReadSymbolPointer(PcodePointer);
+  PcodePointer += sizeof(Symbol*);
+  PushSymbol(s);
+  PushNil();
+  return 0;
+}
+
+}  // namespace xb

@@ -1,0 +1,47 @@
+// Calls between functions of the language, and the same calls from native code.
+//
+// The caller pushes the callee's Symbol, the self Item (NIL for a function, the receiver for
+// a message, the block for an evaluation) and the n arguments; these n + 2 Items become the
+// callee's frame. The caller's state is saved in its own frame Items (for introspection) and
+// on the native stack, so the call path allocates nothing.
+//
+// Frame words written by the call sequence:
+//   frame[0] word2 / word6  index of the caller's frame from StackBase (low / high 16 bits)
+//   frame[0] word4          the frame's own ParamCount (low byte) and LocalCount (high byte),
+//                           stored when it calls another function
+//   frame[1] word2 / word4  the frame's own FrameFlags and CurrentLine, stored likewise
+// The Symbol of the procedure each frame runs is kept in the side table FrameProcedures.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/Item.h"
+
+namespace xb {
+
+enum class CallKind : uint8_t {
+  Do,        // result stays in the ReturnItem; the frame is removed
+  Function,  // result replaces the frame
+  Send,      // message to self; result replaces the frame
+  Eval,      // evaluate the block in self; result replaces the frame
+  Block,     // evaluate the block in self; result stays in the ReturnItem
+};
+
+// The shared call sequence over the n arguments on top of the stack. Returns CallStatus.
+uint16_t CallSequence(uint16_t n, CallKind kind);
+
+// Native forms. Each returns CallStatus (0, or 0xFFFF when the callee was abandoned) and
+// leaves the result in the ReturnItem.
+uint16_t DoProc(uint16_t n);
+uint16_t DoSend(uint16_t n);
+uint16_t DoBlock(uint16_t n);
+uint16_t EvalBlock0(const Item& block);
+uint16_t EvalBlock1(const Item& block, const Item& argument);
+
+// Calls `s->function` as the entry of `s` (PcodeEntry reads the Symbol being entered).
+void CallSymbolFunction(Symbol* s);
+
+// Caller-frame index stored in frame[0], and the frame of the caller.
+inline uint32_t FrameCallerIndex(const Item* frame) { return uint32_t(frame[0].word2) | (uint32_t(frame[0].word6) << 16); }
+
+}  // namespace xb

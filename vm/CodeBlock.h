@@ -1,0 +1,25 @@
+// Code blocks: creation, the locals they borrow from their creator, and evaluation.
+//
+// A block records the frame whose locals it uses (its creator's, or for a block created by a
+// block, the frame that block uses). While that frame runs the block reads and writes its live
+// slots. When the block uses outer locals, DETACHLOCALS ties an array of the frame's locals to
+// it (kept in the frame's frame[0] while the frame runs); when the frame returns, the final
+// values are copied into that array, which every block of the activation then shares.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/HeapBox.h"
+
+namespace xb {
+
+// Evaluates the block in frame[1] of the current frame (the call sequence has built the frame).
+void BlockEval();
+// The native function bound to EVAL sent to a block.
+void BlockEvalEntry();
+
+// The call sequence of a returning frame whose frame[0] is an array of detached locals:
+// marks the array detached and copies the final values of the parameters and locals into it.
+void DetachedLocalsCopy(Item* frame);
+
+}  // namespace xb

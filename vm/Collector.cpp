@@ -1,0 +1,141 @@
+// Collector: live list, marking from the roots, sweeping the candidates.
+#include "vm/Collector.h"
+
+#include "vm/Memory.h"
+#include "vm/Memvar.h"
+#include "vm/Registers.h"
+#include "vm/Stack.h"
+
+namespace xb {
+namespace collector_detail {
+int64_t threshold = kCollectGrowth;
+}
+namespace {
+
+struct BoxList {
+  BoxHeader* head = nullptr;
+  BoxHeader* tail = nullptr;
+  size_t count = 0;
+
+  void Append(BoxHeader* h) {
+    h->next = nullptr;
+    h->prev = tail;
+    if (tail) tail->next = h; else head = h;
+    tail = h;
+    ++count;
+  }
+  void Remove(BoxHeader* h) {
+    if (h->prev) h->prev->next = h->next; else head = h->next;
+    if (h->next) h->next->prev = h->prev; else tail = h->prev;
+    --count;
+  }
+};
+
+BoxList live;
+BoxList candidates;
+uint8_t colour = 1;            // colour of unmarked boxes
+int64_t liveAfterLast = 0;     // MemLiveCount right after the previous collection
+bool collecting = false;
+uint64_t collections = 0;
+
+void FreeBox(BoxHeader* h) {
+  HeapBox* box = BoxOf(h);
+  if (h->kind == kBoxArray) {
+    MemFree(box->data);
+  } else if (h->kind == kBoxBlock) {
+    auto* record = static_cast<BlockRecord*>(box->data);
+    if (record->kind == kBlockOwnsPcode) MemFree(const_cast<uint8_t*>(record->pcode));
+  }
+  MemFree(h);
+}
+
+inline void MarkBox(HeapBox* box) {
+  BoxHeader* h = HeaderOf(box);
+  if (h->colour != colour) return;  // already marked, or static
+  h->colour = static_cast<uint8_t>(colour ^ 3);
+  candidates.Remove(h);
+  live.Append(h);
+}
+
+inline void MarkItem(const Item& it) {
+  const Item* target = &it;
+  if (it.type == kItemRef) target = it.value.ref;
+  else if (it.type == kMemvarRef) target = MemvarSlot(it.value.slot);
+  if (target && (target->type & kMaskBoxed)) MarkBox(target->value.box);
+}
+
+void MarkRange(const Item* first, const Item* last) {
+  for (const Item* p = first; p <= last; ++p) MarkItem(*p);
+}
+
+// Children of the marked boxes: the scan walks the live list, to whose tail marking appends.
+void MarkChildren() {
+  for (BoxHeader* h = live.head; h; h = h->next) {
+    HeapBox* box = BoxOf(h);
+    if (h->kind == kBoxArray) {
+      auto* items = static_cast<Item*>(box->data);
+      for (uint32_t i = 0; i < box->length; ++i) MarkItem(items[i]);
+    } else if (h->kind == kBoxBlock) {
+      MarkItem(static_cast<BlockRecord*>(box->data)->detached);
+    }
+  }
+}
+
+}  // namespace
+
+void CollectorAdopt(BoxHeader* header, BoxKind kind) {
+  header->kind = kind;
+  header->colour = colour;
+  live.Append(header);
+}
+
+void CollectNow() {
+  if (collecting || !live.head) return;
+  collecting = true;
+  candidates = live;
+  live = BoxList{};
+
+  MemvarForEachRoot([](const Item& it) { MarkItem(it); });
+  if (StackIsInitialized()) {
+    MarkRange(HoldTopItem() + 1, HoldLast());
+    MarkRange(StackBase, StackTop);
+  }
+  MarkChildren();
+
+  while (BoxHeader* h = candidates.head) {
+    candidates.Remove(h);
+    FreeBox(h);
+  }
+  colour ^= 3;
+  ++collections;
+  liveAfterLast = MemLiveCount();
+  collector_detail::threshold = liveAfterLast + kCollectGrowth;
+  collecting = false;
+}
+
+void CollectAttempt() {
+  if (MemLiveCount() >= collector_detail::threshold) CollectNow();
+}
+
+void Poll() {
+  if (Hooks.poll) Hooks.poll(); else CollectAttempt();
+}
+
+void CollectorFreeAll() {
+  while (BoxHeader* h = live.head) {
+    live.Remove(h);
+    FreeBox(h);
+  }
+  liveAfterLast = MemLiveCount();
+  collector_detail::threshold = liveAfterLast + kCollectGrowth;
+}
+
+void CollectorReset() {
+  liveAfterLast = MemLiveCount();
+  collector_detail::threshold = liveAfterLast + kCollectGrowth;
+}
+
+uint64_t CollectionCount() { return collections; }
+size_t LiveBoxCount() { return live.count; }
+
+}  // namespace xb

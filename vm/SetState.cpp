@@ -1,0 +1,8 @@
+// The settings record.
+#include "vm/SetState.h"
+
+namespace xb {
+
+SetState Settings;
+
+}  // namespace xb

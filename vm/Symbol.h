@@ -1,0 +1,45 @@
+// Symbol: one per distinct public name, through which the interpreter reaches functions,
+// memory variables, database fields and work-area aliases, and the object system names its
+// messages. Symbols are created by the symbol table only and never move or disappear before
+// shutdown, so pointers to them may be kept anywhere.
+//
+// 64-bit layout (field order kept, native-width pointers):
+//   0 fields  8 memvar  10 area  12 staticsOffset  16 name  24 function  32 hash
+//   40 pcode  48 module
+// staticsOffset, pcode and module are additions: the statics distance of a STATICS$ symbol
+// needs more than 16 bits once the hold area is large, and procedures of modules built in
+// memory are run by the shared PcodeEntry, which finds their pcode here.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/Module.h"
+
+namespace xb {
+
+// One database field of this name in one work area (maintained by the database layer).
+struct FieldBinding {
+  FieldBinding* next;
+  uint16_t area;   // work-area number
+  uint16_t index;  // position in that work area's field list
+};
+
+struct Symbol {
+  FieldBinding* fields;
+  uint16_t memvar;          // 1-based slot of the visible memory variable, 0 = none
+  uint16_t area;            // work area this name denotes as an alias; 0xFFFF for M
+  uint32_t staticsOffset;   // STATICS$: distance of the module's statics from the hold area's last Item
+  ModuleSymbol* name;       // the name record (text at 0, this Symbol at 64)
+  NativeFunction function;  // entry of the function of this name, or a data address, or null
+  uint32_t hash;            // CRC-32 of the name (reflected, from all ones, no final inversion)
+  uint32_t reserved;
+  const uint8_t* pcode;     // pcode run by PcodeEntry for procedures of in-memory modules
+  ModuleSymbol* module;     // module table of that pcode
+};
+static_assert(sizeof(Symbol) == 56);
+
+inline const char* SymbolName(const Symbol* s) { return s->name->name; }
+
+inline constexpr uint16_t kMemvarArea = 0xFFFF;  // area of the alias M
+
+}  // namespace xb
