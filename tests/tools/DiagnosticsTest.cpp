@@ -41,6 +41,8 @@ const BrokenCase kBroken[] = {
     {"IifArity", "PROCEDURE P\n   ? IIf(.T., 1)\n", "test.prg(2) error: IIF() needs exactly three arguments\n"},
     {"ParameterOfEnclosingBlock", "PROCEDURE P\n   ? {|x| {|| x}}\n",
      "test.prg(2) error: a code block cannot use X, a parameter of the code block around it\n"},
+    {"BlockErrorThenAnotherBlock", "PROCEDURE P\n   ? {|x| {|| x}}\n   ? {|| {|| 1}}\n",
+     "test.prg(2) error: a code block cannot use X, a parameter of the code block around it\n"},
     {"SyntaxErrorInExpression", "PROCEDURE P\n   x := (1 + \n", "test.prg(2) error: unexpected end of line\n"},
     {"MissingInclude", "#include \"nowhere.ch\"\nPROCEDURE P\n",
      "test.prg(1) error: cannot open include file \"nowhere.ch\"\n"},

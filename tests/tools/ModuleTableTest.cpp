@@ -51,6 +51,13 @@ RETURN
   }
 }
 
+TEST(ModuleTable, MainProcedureIsNotAnInitProcedure) {
+  ModuleImage image = CompileOk("INIT PROCEDURE Early\nRETURN\nPROCEDURE Main\nRETURN\n");
+  ASSERT_EQ(image.records.size(), 3u);
+  EXPECT_EQ(image.records[1].name, "MAIN");
+  EXPECT_EQ(image.records[2].name, "EARLY$");
+}
+
 TEST(ModuleTable, CodeBeforeTheFirstDeclarationIsNamedAfterTheFile) {
   CompileResult r = CompileText("dir/hello.prg", "LOCAL x := 1\n? x\nFUNCTION Later()\nRETURN 2\n");
   ASSERT_TRUE(r.ok) << r.diagnostics;

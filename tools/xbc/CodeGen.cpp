@@ -43,11 +43,17 @@ void ModuleGen::Run() {
   img.procedures.clear();
   try {
     // The main procedure is the first record, so that the first linked module's first slot
-    // names the program's main procedure.
+    // names the program's main procedure: the first procedure or class function that is not
+    // an INIT or EXIT procedure (the first INIT or EXIT procedure when there is nothing else).
+    const Procedure* main = nullptr;
     for (const Unit& u : m.units) {
-      if (u.proc) { Sym(u.proc->name, u.proc->pos); break; }
-      if (u.cls) { Sym(u.cls->name, u.cls->pos); break; }
+      const Procedure* p = u.proc ? u.proc : u.cls ? u.cls->function : nullptr;
+      if (!p) continue;
+      bool special = p->kind == ProcKind::Init || p->kind == ProcKind::Exit;
+      if (!main || (!special && (main->kind == ProcKind::Init || main->kind == ProcKind::Exit))) main = p;
+      if (!special) break;
     }
+    if (main) Sym(main->name, main->pos);
   } catch (const CodegenError& e) {
     diag.Error(e.pos, e.text);
     return;

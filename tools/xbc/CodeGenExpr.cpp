@@ -352,6 +352,12 @@ void ProcGen::GenBlock(Expr* e) {
   scope.params = e->params;
   scope.parent = block_;
   block_ = &scope;
+  // An error inside the block leaves through an exception: the enclosing scope comes back.
+  struct Restore {
+    BlockScope*& current;
+    BlockScope* saved;
+    ~Restore() { current = saved; }
+  } restore{block_, scope.parent};
   size_t at = e_.OpenBlock();
   if (!e->params.empty()) e_.OpFrame(static_cast<uint8_t>(e->params.size()), 0);
   if (e->pos.line > 0) Line(e->pos);
@@ -361,7 +367,6 @@ void ProcGen::GenBlock(Expr* e) {
     Gen(e->args[i], true);
   }
   e_.Op(op::ENDBLOCK);
-  block_ = scope.parent;
   if (!e_.CloseBlock(at)) Fail(e->pos, "code block too large");
   if (scope.usesOuter) e_.Op(op::DETACHLOCALS);
 }
