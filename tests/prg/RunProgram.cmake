@@ -11,7 +11,13 @@ foreach(line ${header})
     separate_arguments(arguments UNIX_COMMAND "${CMAKE_MATCH_1}")
   endif()
 endforeach()
-execute_process(COMMAND ${XBRUN} ${PROGRAM} ${arguments}
+# EXECUTABLE: a program linked from compiled modules instead of xbrun compiling PROGRAM.
+if(EXECUTABLE)
+  set(command ${EXECUTABLE})
+else()
+  set(command ${XBRUN} ${PROGRAM})
+endif()
+execute_process(COMMAND ${command} ${arguments}
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE code)
 file(READ ${dir}/${name}.out expected)
 if(NOT output STREQUAL expected)

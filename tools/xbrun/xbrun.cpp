@@ -3,15 +3,12 @@
 // modules after it. ? and ?? write to standard output; the exit code is the program's
 // ERRORLEVEL.
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "tools/xbc/Compiler.h"
 #include "tools/xbc/Disassembler.h"
-#include "tools/xbrun/ConsoleStandIn.h"
 #include "tools/xbrun/MemoryModule.h"
-#include "vm/Startup.h"
+#include "tools/xbrun/RunProgram.h"
 #include "vm/SymbolTable.h"
 
 namespace {
@@ -59,23 +56,7 @@ int main(int argc, char** argv) {
   }
   if (list) std::fputs(xb::xbc::ListModule(result.image).c_str(), stdout);
 
-  std::vector<const char*> args;
-  for (int k = i + 1; k < argc; ++k)
-    if (std::strncmp(argv[k], "//", 2) != 0) args.push_back(argv[k]);
-
   xb::MemoryModule module(result.image);
   xb::ModulesPrepend(module.Descriptor());
-  if (!xb::VmStartup()) {
-    std::fputs("\r\n\r\nInitialization errors\r\n", stderr);
-    return 1;
-  }
-  const int count = static_cast<int>(args.size());
-  xb::RunInitProcedures(count, args.data());
-  if (xb::Symbol* main = xb::MainProcedure()) xb::CallLikeMain(main, count, args.data());
-  for (xb::Symbol* exit : xb::ExitProcedures()) xb::CallLikeMain(exit, 0, nullptr);
-  xb::ExitProceduresClear();
-  std::fflush(stdout);
-  int code = xb::standin::ErrorLevel();
-  xb::VmShutdown();
-  return code;
+  return xb::RunProgram(argc - i - 1, argv + i + 1);
 }
