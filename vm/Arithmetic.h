@@ -11,6 +11,9 @@ namespace xb {
 
 inline constexpr uint16_t kMaxDecimals = 9;
 
+// An integer or a double (the operand kinds the loop's fast paths handle).
+inline bool IsPlainNumber(const Item& it) { return it.type == kInteger || it.type == kDouble; }
+
 // Decimals an operand contributes to a result: an integer counts as a double with 0 decimals.
 inline uint16_t OperandDecimals(const Item& it) { return it.type == kDouble ? it.word4 : 0; }
 

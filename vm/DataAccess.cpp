@@ -213,7 +213,7 @@ uint16_t Op_ENDPROC() { ExecRunning = false; return 0; }
 uint16_t Op_ENDBLOCK() { ExecRunning = false; return 0; }
 
 uint16_t Op_POLL() {
-  Poll();
+  RunPoll();
   return 0;
 }
 

@@ -101,6 +101,9 @@ uint16_t RunLoop(const uint8_t* pc, ModuleSymbol* const table) {
     labels[op::PUSHSTATIC] = &&pushstatic;
     labels[op::POPSTATIC] = &&popstatic;
     labels[op::PUSHINT] = &&pushint;
+    labels[op::PUSHDBL] = &&pushdbl;
+    labels[op::FRAME] = &&frame;
+    labels[op::POPRETVAL] = &&popretval;
     labels[op::ZERO] = &&zero;
     labels[op::ONE] = &&one;
     labels[op::NIL] = &&nil;
@@ -158,15 +161,18 @@ uint16_t RunLoop(const uint8_t* pc, ModuleSymbol* const table) {
     if (status) goto failed;                        \
     NEXT();                                         \
   } while (0)
-#define INTEGER_COMPARE(relation)                                                             \
-  do {                                                                                         \
-    Item& l = sp[-1];                                                                          \
-    const Item& r = sp[0];                                                                     \
-    if (l.type != kInteger || r.type != kInteger) goto generic;                               \
-    SetLogical(l, Holds(relation, Sign(l.value.integer, r.value.integer)));                    \
-    --sp;                                                                                      \
-    ++pc;                                                                                      \
-    NEXT();                                                                                    \
+#define NUMBER_COMPARE(relation)                                                          \
+  do {                                                                                     \
+    Item& l = sp[-1];                                                                      \
+    const Item& r = sp[0];                                                                 \
+    int sign;                                                                              \
+    if (l.type == kInteger && r.type == kInteger) sign = Sign(l.value.integer, r.value.integer); \
+    else if (IsPlainNumber(l) && IsPlainNumber(r)) sign = Sign(NumberAsDouble(l), NumberAsDouble(r)); \
+    else goto generic;                                                                     \
+    SetLogical(l, Holds(relation, sign));                                                  \
+    --sp;                                                                                  \
+    ++pc;                                                                                  \
+    NEXT();                                                                                \
   } while (0)
 
   NEXT();
@@ -204,7 +210,7 @@ poll:
   ++pc;
   if (PollPending()) {
     SAVE();
-    Poll();
+    RunPoll();
     LOAD();
   }
   NEXT();
@@ -244,6 +250,26 @@ popstatic: {
 pushint:
   SetInteger(*PUSH_SLOT(), ReadI16(pc + 1), 10);
   pc += 3;
+  NEXT();
+
+pushdbl:
+  SetDouble(*PUSH_SLOT(), ReadDouble(pc + 3), pc[1], pc[2]);
+  pc += 11;
+  NEXT();
+
+frame: {
+  const uint8_t params = pc[1], locals = pc[2];
+  if (ParamCount != params || sp + locals > StackLimit) goto generic;
+  LocalCount = static_cast<uint8_t>(params + locals);
+  for (uint8_t i = 0; i < locals; ++i) SetNil(*++sp);
+  pc += 3;
+  NEXT();
+}
+
+popretval:
+  if ((StackBase->type & kMaskRef) || sp->type == kMemo) goto generic;
+  *StackBase = *sp--;
+  ++pc;
   NEXT();
 
 zero:
@@ -322,8 +348,8 @@ plus: {
   const Item& r = sp[0];
   if (l.type == kInteger && r.type == kInteger) {
     if (!AddIntegers(l, r)) goto generic;
-  } else if (l.type == kDouble && r.type == kDouble) {
-    SetDouble(l, l.value.number + r.value.number, 0, LargerDecimals(l, r));
+  } else if (IsPlainNumber(l) && IsPlainNumber(r)) {
+    SetDouble(l, NumberAsDouble(l) + NumberAsDouble(r), 0, LargerDecimals(l, r));
   } else {
     goto generic;
   }
@@ -337,8 +363,8 @@ minus: {
   const Item& r = sp[0];
   if (l.type == kInteger && r.type == kInteger) {
     if (!SubtractIntegers(l, r)) goto generic;
-  } else if (l.type == kDouble && r.type == kDouble) {
-    SetDouble(l, l.value.number - r.value.number, 0, LargerDecimals(l, r));
+  } else if (IsPlainNumber(l) && IsPlainNumber(r)) {
+    SetDouble(l, NumberAsDouble(l) - NumberAsDouble(r), 0, LargerDecimals(l, r));
   } else {
     goto generic;
   }
@@ -348,17 +374,17 @@ minus: {
 }
 
 lt:
-  INTEGER_COMPARE(Relation::Lt);
+  NUMBER_COMPARE(Relation::Lt);
 le:
-  INTEGER_COMPARE(Relation::Le);
+  NUMBER_COMPARE(Relation::Le);
 gt:
-  INTEGER_COMPARE(Relation::Gt);
+  NUMBER_COMPARE(Relation::Gt);
 ge:
-  INTEGER_COMPARE(Relation::Ge);
+  NUMBER_COMPARE(Relation::Ge);
 eq:
-  INTEGER_COMPARE(Relation::Eq);
+  NUMBER_COMPARE(Relation::Eq);
 ne:
-  INTEGER_COMPARE(Relation::Ne);
+  NUMBER_COMPARE(Relation::Ne);
 
 inc:
   if (sp->type != kInteger || sp->value.integer == INT32_MAX) goto generic;
@@ -401,7 +427,7 @@ arrayput: {
 #undef LOAD
 #undef PUSH_SLOT
 #undef CALL
-#undef INTEGER_COMPARE
+#undef NUMBER_COMPARE
 }
 
 }  // namespace

@@ -37,8 +37,6 @@ void EnsureTable() {
 
 }  // namespace
 
-Item* MemvarSlot(uint16_t slot) { return table && slot ? &table[slot - 1] : nullptr; }
-
 Item* MemvarOf(const Symbol* name) { return name->memvar ? &table[name->memvar - 1] : nullptr; }
 
 uint16_t MemvarNewPublic(Symbol* name, const Item& initial) {

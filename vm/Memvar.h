@@ -17,8 +17,11 @@ struct Symbol;
 
 inline constexpr uint32_t kMemvarSlots = 65535;
 
-// The Item of a 1-based slot.
-Item* MemvarSlot(uint16_t slot);
+namespace memvar_detail {
+extern Item* table;
+}
+// The Item of a 1-based slot (null before the table exists or for slot 0).
+inline Item* MemvarSlot(uint16_t slot) { return memvar_detail::table && slot ? &memvar_detail::table[slot - 1] : nullptr; }
 // The visible variable of a name, or null.
 Item* MemvarOf(const Symbol* name);
 

@@ -13,6 +13,7 @@
 #include "vm/HeapBox.h"
 #include "vm/Hooks.h"
 #include "vm/Item.h"
+#include "vm/Memvar.h"
 #include "vm/Registers.h"
 #include "vm/Stack.h"
 #include "vm/Symbol.h"
@@ -97,8 +98,12 @@ void PushRef(Item& item);         // a reference to item, or a copy of the refer
 void Pop();
 
 // The Item a reference stands for (memvar slot or Item pointer); the Item itself otherwise.
-Item& Deref(Item& item);
-const Item& Deref(const Item& item);
+inline Item& Deref(Item& item) {
+  if (item.type == kItemRef) return *item.value.ref;
+  if (item.type == kMemvarRef) return *MemvarSlot(item.value.slot);
+  return item;
+}
+inline const Item& Deref(const Item& item) { return Deref(const_cast<Item&>(item)); }
 
 // Stores `value` as assignments do: a memo-flagged string becomes plain; with SET FIXED on a
 // double gets width 0 and SET DECIMALS decimals.

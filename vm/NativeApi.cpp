@@ -32,14 +32,6 @@ void StoreInteger(Item& it, int32_t v, uint16_t width) { SetInteger(it, v, width
 
 // ---- arguments ------------------------------------------------------------------------------
 
-Item& Deref(Item& item) {
-  if (item.type == kItemRef) return *item.value.ref;
-  if (item.type == kMemvarRef) return *MemvarSlot(item.value.slot);
-  return item;
-}
-
-const Item& Deref(const Item& item) { return Deref(const_cast<Item&>(item)); }
-
 Item* ParamItem(uint16_t n, uint16_t mask) {
   if (n == kReturnParam) return &ReturnItem();
   Item* arg = Argument(n);

@@ -7,6 +7,10 @@
 #include "vm/Registers.h"
 
 namespace xb {
+namespace sequence_detail {
+unsigned pointCount = 0;
+uint32_t innermostDepth = 0;
+}  // namespace sequence_detail
 namespace {
 
 struct RecoveryPoint {
@@ -19,7 +23,9 @@ struct RecoveryPoint {
 
 // points[0] is the sentinel of depth 0; points[1..count] the recorded ones, innermost last.
 RecoveryPoint points[kMaxRecoveryPoints + 1];
-unsigned pointCount = 0;
+using sequence_detail::pointCount;
+
+void UpdateInnermost() { sequence_detail::innermostDepth = points[pointCount].depth; }
 
 SequenceCallback callbacks[kMaxSequenceCallbacks];
 unsigned callbackCount = 0;
@@ -54,6 +60,7 @@ void RecoveryPush(const uint8_t* recover) {
   p.count = static_cast<uint16_t>(callbackCount);
   for (unsigned i = 0; i < callbackCount; ++i) p.callbacks[i] = callbacks[i];
   p.data = 0;
+  UpdateInnermost();
   Notify(p, kSequenceBegin);
 }
 
@@ -61,16 +68,18 @@ void RecoveryPop() {
   if (pointCount == 0) InternalError(11);
   Notify(points[pointCount], kSequenceEnd);
   --pointCount;
+  UpdateInnermost();
 }
 
 const uint8_t* RecoveryResume() {
   if (pointCount == 0 || points[pointCount].depth != ExecDepth) return nullptr;
   RecoveryPoint& p = points[pointCount--];
+  UpdateInnermost();
   Notify(p, kSequenceResume);
   return p.recover;
 }
 
-void RecoveryDropFrom(uint32_t depth) {
+void sequence_detail::DropFrom(uint32_t depth) {
   while (pointCount && points[pointCount].depth >= depth) RecoveryPop();
 }
 

@@ -35,8 +35,16 @@ void RecoveryPop();
 // When the innermost point belongs to the running level: resumes it (callbacks), and returns
 // its recovery address; otherwise null.
 const uint8_t* RecoveryResume();
+namespace sequence_detail {
+extern unsigned pointCount;
+extern uint32_t innermostDepth;  // depth of the innermost point (0 when none)
+void DropFrom(uint32_t depth);
+}  // namespace sequence_detail
+
 // Drops every point recorded at `depth` or deeper (an executor level ends).
-void RecoveryDropFrom(uint32_t depth);
+inline void RecoveryDropFrom(uint32_t depth) {
+  if (sequence_detail::pointCount && sequence_detail::innermostDepth >= depth) sequence_detail::DropFrom(depth);
+}
 unsigned RecoveryCount();
 
 }  // namespace xb
