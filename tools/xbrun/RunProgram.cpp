@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "lang/Runtime.h"
 #include "tools/xbrun/ConsoleStandIn.h"
 #include "vm/Startup.h"
 #include "vm/SymbolTable.h"
@@ -19,6 +20,7 @@ int RunProgram(int count, const char* const* arguments) {
     std::fputs("\r\n\r\nInitialization errors\r\n", stderr);
     return 1;
   }
+  LangStartup();
   const int n = static_cast<int>(args.size());
   RunInitProcedures(n, args.data());
   if (Symbol* main = MainProcedure()) CallLikeMain(main, n, args.data());
@@ -26,6 +28,7 @@ int RunProgram(int count, const char* const* arguments) {
   ExitProceduresClear();
   std::fflush(stdout);
   int code = standin::ErrorLevel();
+  LangShutdown();
   VmShutdown();
   return code;
 }
