@@ -1,16 +1,19 @@
-# xbase_add_modules(target [INCLUDE dir ...] a.prg b.prg ...)
+# xbase_add_modules(target [RUNTIME] [INCLUDE dir ...] a.prg b.prg ...)
 #
 # Compiles each source file of the language with xbc at build time into a C++ file in the
 # build tree and adds it to `target`. The modules keep the order given, which is their link
-# order (the first module's first procedure is the main procedure). Modules that nobody
-# references (INIT procedures only) are dropped by the linker from static libraries, so give
-# them to an OBJECT library or straight to the executable.
+# order within their group (the first program module's first procedure is the main
+# procedure); RUNTIME puts them in the run time's group, registered after every program
+# module. Modules that nobody references (INIT procedures only) are dropped by the linker from
+# static libraries, so give them to an OBJECT library or straight to the executable.
 #
 # xbase_link_module_objects(target objlib ...)
 #
-# Links the modules of OBJECT libraries into `target` after the target's own modules. (Linking
-# an OBJECT library with target_link_libraries would place its objects first, which would make
-# its first module the program's main module.)
+# Links the modules of OBJECT libraries into `target`.
+#
+# xbase_program(target)
+#
+# Makes `target` a program of the language: the run time and its own language modules.
 include_guard(GLOBAL)
 
 function(xbase_link_module_objects target)
@@ -21,9 +24,19 @@ function(xbase_link_module_objects target)
   target_link_libraries(${target} PRIVATE xb_vm)
 endfunction()
 
+# Makes `target` a program of the language: the run time and the run time's own language
+# modules (which register after the program's modules).
+function(xbase_program target)
+  target_link_libraries(${target} PRIVATE xb_runtime xb_tools)
+  xbase_link_module_objects(${target} xb_rtl xb_console_standin)
+endfunction()
+
 function(xbase_add_modules target)
-  cmake_parse_arguments(XBM "" "" "INCLUDE" ${ARGN})
+  cmake_parse_arguments(XBM "RUNTIME" "" "INCLUDE" ${ARGN})
   set(flags)
+  if(XBM_RUNTIME)
+    list(APPEND flags --runtime)
+  endif()
   foreach(dir ${XBM_INCLUDE})
     get_filename_component(dir ${dir} ABSOLUTE)
     list(APPEND flags -I ${dir})

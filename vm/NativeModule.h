@@ -40,6 +40,6 @@ struct NativeModuleTable {
 #define XB_NATIVE_MODULE(id, ...)                                                          \
   static const ::xb::NativeEntry id##_entries[] = {__VA_ARGS__};                          \
   static ::xb::NativeModuleTable<std::size(id##_entries)> id##_module(#id, id##_entries); \
-  XB_REGISTER_MODULE(id##_module.descriptor)
+  XB_REGISTER_RUNTIME_MODULE(id##_module.descriptor)
 
 }  // namespace xb

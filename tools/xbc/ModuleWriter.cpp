@@ -25,7 +25,7 @@ std::string CString(const std::string& s) {
 
 }  // namespace
 
-std::string WriteModuleSource(const ModuleImage& image) {
+std::string WriteModuleSource(const ModuleImage& image, bool runtime) {
   std::string out;
   out += "// Module " + image.name + ", compiled by xbc from " + image.source + ".\n";
   out += "// Generated file: change the source and rebuild instead of editing it.\n";
@@ -51,7 +51,8 @@ std::string WriteModuleSource(const ModuleImage& image) {
     out += "\n};\nvoid xb_proc_" + id + "() { ::xb::Execute(xb_pcode_" + id + ", xb_table); }\n";
   }
   out += "\nconst ::xb::ModuleDescriptor xb_descriptor = {" + CString(image.source) + ", xb_table, " +
-         std::to_string(image.records.size()) + ", nullptr};\n\n}  // namespace\n\nXB_REGISTER_MODULE(xb_descriptor);\n";
+         std::to_string(image.records.size()) + ", nullptr};\n\n}  // namespace\n\n" +
+         (runtime ? "XB_REGISTER_RUNTIME_MODULE" : "XB_REGISTER_MODULE") + "(xb_descriptor);\n";
   return out;
 }
 

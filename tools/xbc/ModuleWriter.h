@@ -9,6 +9,8 @@
 
 namespace xb::xbc {
 
-std::string WriteModuleSource(const ModuleImage& image);
+// `runtime` places the module among the run time's own modules, which register after every
+// module of the program.
+std::string WriteModuleSource(const ModuleImage& image, bool runtime = false);
 
 }  // namespace xb::xbc

@@ -21,6 +21,8 @@ const char kUsage[] =
     "  -I DIR           search DIR for #include files\n"
     "  -D NAME[=TEXT]   define NAME as for #define\n"
     "  --depfile FILE   write the files the module depends on, for the build system\n"
+    "  --runtime        register the module among the run time's own modules (they come after\n"
+    "                   every module of the program)\n"
     "  --help           show this text\n"
     "\n"
     "Errors are reported as file(line) error: text; the exit status is then 1.\n";
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
   xb::xbc::CompileOptions options;
   std::string source, output, depfile;
   bool list = false;
+  bool runtime = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](const char* what) -> std::string {
@@ -66,6 +69,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--list") {
       list = true;
+    } else if (arg == "--runtime") {
+      runtime = true;
     } else if (arg == "-o") {
       output = value("-o");
     } else if (arg == "--depfile") {
@@ -105,7 +110,7 @@ int main(int argc, char** argv) {
     size_t slash = source.find_last_of('/');
     output = (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? source.substr(0, dot) : source) + ".cpp";
   }
-  if (!WriteFile(output, xb::xbc::WriteModuleSource(result.image))) {
+  if (!WriteFile(output, xb::xbc::WriteModuleSource(result.image, runtime))) {
     std::fprintf(stderr, "xbc: cannot write %s\n", output.c_str());
     return 1;
   }

@@ -4,7 +4,6 @@
 #include "tools/xbrun/ConsoleStandIn.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "tools/xbc/Cp1252.h"
@@ -13,8 +12,6 @@
 
 namespace xb::standin {
 namespace {
-
-uint16_t errorLevel = 0;
 
 std::string ValueText(const Item& raw) {
   const Item& v = Deref(raw);
@@ -47,30 +44,15 @@ void Write(bool newline) {
 void Qout() { Write(true); }
 void Qqout() { Write(false); }
 
-void Errorlevel() {
-  uint16_t previous = errorLevel;
-  if (ParamCount >= 1) errorLevel = static_cast<uint16_t>(ParamInt(1));
-  RetLong(previous);
-}
-
-void Quit() {
-  std::fflush(stdout);
-  std::exit(errorLevel);
-}
-
 ModuleSymbol table[] = {
     {},
     {"QOUT", ScopePublic, {}, {.function = &Qout}},
     {"QQOUT", ScopePublic, {}, {.function = &Qqout}},
-    {"ERRORLEVEL", ScopePublic, {}, {.function = &Errorlevel}},
-    {"__QUIT", ScopePublic, {}, {.function = &Quit}},
 };
 const ModuleDescriptor descriptor = {"xbrun stand-ins", table, sizeof table / sizeof table[0], nullptr};
 
 }  // namespace
 
-uint16_t ErrorLevel() { return errorLevel; }
-
 }  // namespace xb::standin
 
-XB_REGISTER_MODULE(xb::standin::descriptor);
+XB_REGISTER_RUNTIME_MODULE(xb::standin::descriptor);

@@ -1,13 +1,4 @@
-// TEMPORARY stand-ins of xbrun for run-time functions that the language layer does not provide
-// yet: QOUT and QQOUT (console output of ? and ??), ERRORLEVEL and __QUIT. They are linked
-// before the run-time libraries, so a real definition registered later replaces each of them.
+// TEMPORARY stand-ins of xbrun for the console output functions QOUT and QQOUT (? and ??),
+// until the language layer provides them. Values are written as the run time's value-to-text
+// conversion shows them, in UTF-8. The module registers itself; there is no interface.
 #pragma once
-
-#include <cstdint>
-
-namespace xb::standin {
-
-// The exit code set by the ERRORLEVEL stand-in.
-uint16_t ErrorLevel();
-
-}  // namespace xb::standin

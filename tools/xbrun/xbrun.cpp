@@ -8,7 +8,7 @@
 #include "tools/xbc/Compiler.h"
 #include "tools/xbc/Disassembler.h"
 #include "tools/xbrun/MemoryModule.h"
-#include "tools/xbrun/RunProgram.h"
+#include "app/Startup.h"
 #include "vm/SymbolTable.h"
 
 namespace {
@@ -58,5 +58,6 @@ int main(int argc, char** argv) {
 
   xb::MemoryModule module(result.image);
   xb::ModulesPrepend(module.Descriptor());
-  return xb::RunProgram(argc - i - 1, argv + i + 1);
+  // The source file stands in the program-name position; what follows are the arguments.
+  xb::ProgramMain(argc - i, argv + i);
 }

@@ -1,4 +1,4 @@
 // Entry of the linked test program: runs the modules linked into this executable.
-#include "tools/xbrun/RunProgram.h"
+#include "app/Startup.h"
 
-int main(int argc, char** argv) { return xb::RunProgram(argc - 1, argv + 1); }
+int main(int argc, char** argv) { xb::ProgramMain(argc, argv); }
