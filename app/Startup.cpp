@@ -11,6 +11,7 @@
 #include "lang/Runtime.h"
 #include "vm/Calls.h"
 #include "vm/Collector.h"
+#include "vm/DataAccess.h"
 #include "vm/Hooks.h"
 #include "vm/Memory.h"
 #include "vm/Sequence.h"
@@ -62,6 +63,7 @@ bool Startup() {
   VorplexSymbol = SymbolFind("VORPLEX");
   SequenceCallbacksClear();
   SequenceCallbackAdd(&SequenceStackHeight);
+  SequenceCallbackAdd(&SequenceWithDepth);
   Hooks.quit = &Quit;
   CollectorReset();
   Notify(kStartEvent, 0);

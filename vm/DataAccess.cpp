@@ -12,6 +12,7 @@
 #include "vm/Memvar.h"
 #include "vm/Native.h"
 #include "vm/Pcode.h"
+#include "vm/Sequence.h"
 
 namespace xb {
 namespace {
@@ -135,6 +136,14 @@ struct WithSlots {
 } with;
 
 }  // namespace
+
+void SequenceWithDepth(uint16_t event, uintptr_t* data) {
+  if (event == kSequenceBegin) {
+    *data = with.count;
+  } else if (event == kSequenceResume) {
+    while (with.count > *data) ItemRelease(with.slots[--with.count]);
+  }
+}
 
 void WithSlotsFree() {
   for (uint32_t i = 0; i < with.count; ++i) ItemRelease(with.slots[i]);
