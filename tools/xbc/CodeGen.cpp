@@ -415,24 +415,13 @@ void ProcGen::CaseCondition(Expr* cond, Emitter::Label whenFalse) {
   Condition(cond, whenFalse);
 }
 
-void ProcGen::GenIf(Stmt* s) {
-  Emitter::Label end = e_.NewLabel();
-  for (size_t i = 0; i < s->branches.size(); ++i) {
-    const Branch& b = s->branches[i];
-    bool last = i + 1 == s->branches.size();
-    Emitter::Label next = e_.NewLabel();
-    if (b.cond) {
-      Line(b.pos);
-      Condition(b.cond, next);
-    }
-    Statements(b.body);
-    if (!last) e_.Jump(op::JUMP, end);
-    e_.Bind(next);
-  }
-  e_.Bind(end);
-}
+void ProcGen::GenIf(Stmt* s) { GenBranches(s, &ProcGen::Condition); }
 
-void ProcGen::GenCase(Stmt* s) {
+void ProcGen::GenCase(Stmt* s) { GenBranches(s, &ProcGen::CaseCondition); }
+
+// IF/ELSEIF/ELSE and DO CASE/CASE/OTHERWISE: each branch tests its condition (jumping to the
+// next branch when false), runs its body and jumps to the end.
+void ProcGen::GenBranches(Stmt* s, void (ProcGen::*test)(Expr*, Emitter::Label)) {
   Emitter::Label end = e_.NewLabel();
   for (size_t i = 0; i < s->branches.size(); ++i) {
     const Branch& b = s->branches[i];
@@ -440,7 +429,7 @@ void ProcGen::GenCase(Stmt* s) {
     Emitter::Label next = e_.NewLabel();
     if (b.cond) {
       Line(b.pos);
-      CaseCondition(b.cond, next);
+      (this->*test)(b.cond, next);
     }
     Statements(b.body);
     if (!last) e_.Jump(op::JUMP, end);

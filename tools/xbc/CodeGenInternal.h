@@ -89,6 +89,7 @@ class ProcGen {
   // Statements (CodeGen.cpp).
   void GenIf(Stmt* s);
   void GenCase(Stmt* s);
+  void GenBranches(Stmt* s, void (ProcGen::*test)(Expr*, Emitter::Label));
   void GenWhile(Stmt* s);
   void GenFor(Stmt* s);
   void GenSequence(Stmt* s);
