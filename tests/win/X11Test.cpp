@@ -42,6 +42,7 @@ class X11Test : public ::testing::Test {
   }
   void TearDown() override {
     if (probe) XCloseDisplay(probe);
+    log.hook = nullptr;
     ShutdownPlatform();
     g_log = nullptr;
     SelectBackend(BackendKind::Headless);

@@ -154,6 +154,7 @@ class X11Backend final : public Backend {
   }
   ~X11Backend() override {
     for (auto& [id, c] : cursors_) XFreeCursor(dpy_, c);
+    if (gc_) XFreeGC(dpy_, gc_);
     XCloseDisplay(dpy_);
     ::close(wake_[0]);
     ::close(wake_[1]);
