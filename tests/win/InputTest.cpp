@@ -245,3 +245,36 @@ TEST_F(InputTest, CaptionButtonsCarryOutSystemCommands) {
 
 }  // namespace
 }  // namespace wintest
+
+namespace wintest {
+namespace {
+
+TEST_F(InputTest, AsyncKeyStateFollowsInputAndKeyStateFollowsMessages) {
+  SetFocus(inner);
+  headless::KeyDown(VK_CONTROL);
+  EXPECT_LT(GetAsyncKeyState(VK_CONTROL), 0) << "the key is down as soon as it arrives";
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0) << "but the program has not seen it yet";
+  headless::ProcessMessages();
+  EXPECT_LT(GetKeyState(VK_CONTROL), 0);
+  EXPECT_LT(GetKeyState(VK_LCONTROL), 0);
+  headless::KeyUp(VK_CONTROL);
+  headless::ProcessMessages();
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  const SHORT before = GetKeyState(VK_CAPITAL) & 1;
+  headless::PressKey(VK_CAPITAL);
+  headless::ProcessMessages();
+  EXPECT_NE(GetKeyState(VK_CAPITAL) & 1, before) << "toggle keys flip their low bit";
+}
+
+TEST_F(InputTest, SetCursorPosMovesThePointerAndRoutesAMove) {
+  const POINT p = center(inner);
+  SetCursorPos(p.x, p.y);
+  POINT now;
+  GetCursorPos(&now);
+  EXPECT_EQ(now, p);
+  headless::ProcessMessages();
+  EXPECT_EQ(log.count(inner, WM_MOUSEMOVE), 1);
+}
+
+}  // namespace
+}  // namespace wintest
