@@ -93,6 +93,8 @@ void Reparent(Window* w, Window* newParent);
 // ShowState.cpp — minimised / maximised / restored geometry.
 void MinMaximize(HWND hwnd, int cmd);
 RECT MaximizedRect(HWND hwnd);
+// The window's answer to WM_GETMINMAXINFO, asked with the system's defaults.
+MINMAXINFO QueryMinMaxInfo(HWND hwnd);
 
 // State.cpp
 ThreadQueue* QueueOfThread(DWORD threadId);
