@@ -198,6 +198,7 @@ TEST_F(GeometryTest, MinimizingAnOwnerHidesItsPopupsUntilRestored) {
 TEST_F(GeometryTest, SystemMetricsAndParameters) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+  EXPECT_EQ(ScreenDpi(), 96);
   RECT work;
   ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
   EXPECT_EQ(work.right, 1024);
@@ -262,6 +263,22 @@ TEST_F(GeometryTest, DialogSystemMenuLosesItsSizeAndStateItems) {
   EXPECT_FALSE(GetSystemMenu(w, TRUE));
   EXPECT_FALSE(IsMenu(m)) << "reverting discards the copy";
   EXPECT_EQ(GetMenuItemCount(GetSystemMenu(w, FALSE)), 7);
+}
+
+}  // namespace
+}  // namespace wintest
+
+namespace wintest {
+namespace {
+
+TEST_F(GeometryTest, TheHeadlessDesktopHasTheConfiguredSize) {
+  ShutdownPlatform();
+  SetHeadlessDesktop(800, 600, 120);
+  EXPECT_STREQ(BackendName(), "headless");
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
+  EXPECT_EQ(ScreenDpi(), 120);
+  EXPECT_EQ(headless::DesktopPixels()->width(), 800);
 }
 
 }  // namespace

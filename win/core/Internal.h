@@ -98,6 +98,10 @@ MINMAXINFO QueryMinMaxInfo(HWND hwnd);
 
 // State.cpp
 ThreadQueue* QueueOfThread(DWORD threadId);
+// The queue a window's posted messages go to, kept apart from the window table so that
+// PostMessage may look it up from any thread.
+void SetRoute(HWND hwnd, ThreadQueue* queue);  // null queue removes the route
+ThreadQueue* RouteOf(HWND hwnd);
 
 // Message filter helper shared by PeekMessage and the generators.
 bool MatchesFilter(const MSG& msg, HWND filter, UINT min, UINT max);

@@ -99,6 +99,7 @@ void release(HWND hwnd) {
   if (w->native || w->surface) s.backend->windowDestroyed(*w);
   DestroyMenusOf(w);
   w->cls->windows--;
+  SetRoute(hwnd, nullptr);
   s.windows.remove(hwnd.value());
 }
 
@@ -192,6 +193,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   cls->windows++;
   const HWND hwnd = HWND(s.windows.add(std::move(owned)));
   w->handle = hwnd;
+  SetRoute(hwnd, w->queue);
   insertNew(parent, w);
   w->client = RECT{0, 0, width, height};
   if (topLevel) {
