@@ -278,3 +278,40 @@ TEST_F(InputTest, SetCursorPosMovesThePointerAndRoutesAMove) {
 
 }  // namespace
 }  // namespace wintest
+
+namespace wintest {
+namespace {
+
+TEST_F(InputTest, DroppedFilesReachTheNearestWindowThatAcceptsThem) {
+  const POINT p = center(inner);
+  EXPECT_FALSE(headless::DropFiles(p.x, p.y, {"a.dbf"})) << "nobody accepts files yet";
+  DragAcceptFiles(panel, TRUE);
+  std::vector<std::string> got;
+  POINT at{};
+  BOOL inClient = FALSE;
+  log.hook = [&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT&) {
+    if (m != WM_DROPFILES) return false;
+    EXPECT_EQ(h, panel);
+    const HDROP drop(w);
+    const UINT n = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < n; ++i) {
+      char name[260];
+      EXPECT_EQ(DragQueryFileA(drop, i, nullptr, 0), DragQueryFileA(drop, i, name, sizeof name));
+      got.emplace_back(name);
+    }
+    inClient = DragQueryPoint(drop, &at);
+    DragFinish(drop);
+    EXPECT_EQ(DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0), 0u) << "the handle is gone";
+    return true;
+  };
+  EXPECT_TRUE(headless::DropFiles(p.x, p.y, {"/tmp/uno.dbf", "/tmp/dos \xF1.ntx"}));
+  headless::ProcessMessages();
+  EXPECT_EQ(got, (std::vector<std::string>{"/tmp/uno.dbf", "/tmp/dos \xF1.ntx"}));
+  POINT expected = p;
+  ScreenToClient(panel, &expected);
+  EXPECT_EQ(at, expected);
+  EXPECT_TRUE(inClient);
+}
+
+}  // namespace
+}  // namespace wintest
