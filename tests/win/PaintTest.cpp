@@ -132,3 +132,21 @@ TEST_F(PaintTest, RedrawWindowUpdatesChildrenAtOnceWhenAsked) {
 
 }  // namespace
 }  // namespace wintest
+
+namespace wintest {
+namespace {
+
+TEST_F(PaintTest, OverlappingSiblingsWithoutClippingArePaintedBottomFirst) {
+  registerClass("Filler", 0, HBRUSH{}, FillProc);
+  HWND p = top("p", 0, 0, 200, 200, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND low = child("low", p, 0, 0, 100, 100, 1, WS_CHILD | WS_VISIBLE, "Filler");
+  HWND high = child("high", p, 50, 50, 100, 100, 2, WS_CHILD | WS_VISIBLE, "Filler");
+  SetWindowLongPtrA(low, GWLP_USERDATA, static_cast<LONG_PTR>(GetSysColorBrush(COLOR_HIGHLIGHT).value()));
+  SetWindowLongPtrA(high, GWLP_USERDATA, static_cast<LONG_PTR>(GetSysColorBrush(COLOR_INFOBK).value()));
+  RedrawWindow(p, nullptr, HRGN{}, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  headless::ProcessMessages();
+  EXPECT_EQ(at(p, 75, 75), px(GetSysColor(COLOR_INFOBK))) << "the higher sibling is drawn last";
+}
+
+}  // namespace
+}  // namespace wintest

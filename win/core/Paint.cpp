@@ -128,13 +128,14 @@ void InvalidateUnder(Window* parent, const RECT& area) {
   InvalidateWindow(parent, &r, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-// First visible window of the tree, parents before children, that needs painting (no
-// allocation: this runs every time the queue is looked at).
+// First visible window of the tree that needs painting: parents before children, lower
+// siblings before higher ones (so overlapping siblings end up drawn in z-order). No
+// allocation: this runs every time the queue is looked at.
 static Window* firstToPaint(Window* w, HWND filter) {
   if (!(w->style & WS_VISIBLE)) return nullptr;
   if (needsPaint(w) && (!filter || w->handle == filter || IsChild(filter, w->handle))) return w;
-  for (Window* c : w->children)
-    if (Window* f = firstToPaint(c, filter)) return f;
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+    if (Window* f = firstToPaint(*it, filter)) return f;
   return nullptr;
 }
 
