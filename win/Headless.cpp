@@ -1,6 +1,7 @@
 // Input injection, virtual time, pixel read-back and the message-box answer hook.
 #include "win/Headless.h"
 
+#include "win/DragDrop.h"
 #include "win/Keys.h"
 #include "win/Png.h"
 #include "win/Rect.h"
@@ -120,6 +121,8 @@ void TypeText(const std::string& text) {
     }
   }
 }
+
+bool DropFiles(int x, int y, const std::vector<std::string>& files) { return DeliverDrop(POINT{x, y}, files); }
 
 int ProcessMessages(int limit) {
   MSG msg;

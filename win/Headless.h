@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "win/Surface.h"
 #include "win/Types.h"
@@ -38,6 +39,10 @@ void KeyUp(int vk, UINT modifiers = 0);
 void PressKey(int vk, UINT modifiers = 0);
 // Types code-page-1252 text: keys of the standard layout where they exist, VK_PACKET else.
 void TypeText(const std::string& text);
+
+// Drops files (code page 1252 names) at a screen point; false when no window there accepts
+// files.
+bool DropFiles(int x, int y, const std::vector<std::string>& files);
 
 // Retrieves and dispatches messages until none is left (at most `limit`); answers how many.
 int ProcessMessages(int limit = 100000);

@@ -17,6 +17,8 @@ void SelectBackend(BackendKind kind);
 void SetHeadlessDesktop(int width, int height, int dpi);
 // Starts the window manager if needed and names its backend: "headless" or "x11".
 const char* BackendName();
+// Dots per inch of the display (the headless desktop's setting; 96 on X11).
+int ScreenDpi();
 // Destroys every window, forgets every class, queue and timer and closes the backend.
 void ShutdownPlatform();
 

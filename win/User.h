@@ -3,8 +3,10 @@
 //
 // Strings are code page 1252 (the "A" forms); the unsuffixed names forward to them. Every
 // function works on the calling thread's queue; windows belong to the thread that created
-// them and are used from it (PostMessage may be called from any thread). Failures are
-// reported through the return value as in Win32; there are no exceptions.
+// them and are used from it. PostMessage (to a window, not HWND_BROADCAST) and
+// PostThreadMessage may be called from any thread; SendMessage calls the procedure directly
+// on the calling thread. Failures are reported through the return value as in Win32; there
+// are no exceptions.
 #pragma once
 
 #include "win/Messages.h"

@@ -4,6 +4,7 @@
 #include "win/Codepage.h"
 #include "win/Cursor.h"
 #include "win/DeviceContext.h"
+#include "win/DragDrop.h"
 #include "win/GdiObject.h"
 #include "win/Keys.h"
 #include "win/LogFont.h"

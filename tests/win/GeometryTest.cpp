@@ -198,6 +198,7 @@ TEST_F(GeometryTest, MinimizingAnOwnerHidesItsPopupsUntilRestored) {
 TEST_F(GeometryTest, SystemMetricsAndParameters) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+  EXPECT_EQ(ScreenDpi(), 96);
   RECT work;
   ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
   EXPECT_EQ(work.right, 1024);
@@ -221,6 +222,63 @@ TEST_F(GeometryTest, SystemMetricsAndParameters) {
   ASSERT_TRUE(SolidColorOfBrush(GetSysColorBrush(COLOR_WINDOW), &c));
   EXPECT_EQ(c, RGB(255, 255, 255));
   EXPECT_EQ(GetSysColorBrush(COLOR_WINDOW), GetSysColorBrush(COLOR_WINDOW));
+}
+
+}  // namespace
+}  // namespace wintest
+
+namespace wintest {
+namespace {
+
+TEST_F(GeometryTest, SetParentMovesAWindowBetweenParentsAndTopLevel) {
+  HWND a = top("a", 0, 0, 300, 300, WS_POPUP | WS_VISIBLE);
+  HWND b = top("b", 400, 0, 300, 300, WS_POPUP | WS_VISIBLE);
+  HWND c = child("c", a, 10, 10, 50, 50);
+  EXPECT_EQ(SetParent(c, b), a);
+  EXPECT_EQ(GetParent(c), b);
+  EXPECT_EQ(GetWindow(a, GW_CHILD), HWND{});
+  RECT r;
+  GetWindowRect(c, &r);
+  EXPECT_EQ(r, (RECT{410, 10, 460, 60})) << "the position is kept relative to the new parent";
+  EXPECT_FALSE(SetParent(b, c)) << "a window cannot move under its own child";
+  EXPECT_EQ(SetParent(c, HWND{}), b);
+  EXPECT_EQ(GetAncestor(c, GA_PARENT), GetDesktopWindow());
+  EXPECT_EQ(headless::WindowPixels(c)->width(), 50) << "a top-level window has a surface of its own";
+}
+
+TEST_F(GeometryTest, DialogSystemMenuLosesItsSizeAndStateItems) {
+  HWND w = top("w", 0, 0, 200, 200);
+  HMENU m = GetSystemMenu(w, FALSE);
+  ASSERT_TRUE(IsMenu(m));
+  EXPECT_EQ(GetMenuItemCount(m), 7);
+  EXPECT_FALSE(DeleteMenu(m, SC_TASKLIST, MF_BYCOMMAND));
+  EXPECT_FALSE(DeleteMenu(m, 7, MF_BYPOSITION));
+  EXPECT_TRUE(DeleteMenu(m, 5, MF_BYPOSITION));  // the separator
+  for (WPARAM cmd : {SC_MAXIMIZE, SC_MINIMIZE, SC_SIZE, SC_RESTORE})
+    EXPECT_TRUE(DeleteMenu(m, static_cast<UINT>(cmd), MF_BYCOMMAND));
+  EXPECT_EQ(GetMenuItemCount(m), 2);
+  EXPECT_EQ(GetMenuItemID(m, 0), static_cast<UINT>(SC_MOVE));
+  EXPECT_EQ(GetMenuItemID(m, 1), static_cast<UINT>(SC_CLOSE));
+  EXPECT_EQ(GetSystemMenu(w, FALSE), m) << "the window keeps its copy";
+  EXPECT_FALSE(GetSystemMenu(w, TRUE));
+  EXPECT_FALSE(IsMenu(m)) << "reverting discards the copy";
+  EXPECT_EQ(GetMenuItemCount(GetSystemMenu(w, FALSE)), 7);
+}
+
+}  // namespace
+}  // namespace wintest
+
+namespace wintest {
+namespace {
+
+TEST_F(GeometryTest, TheHeadlessDesktopHasTheConfiguredSize) {
+  ShutdownPlatform();
+  SetHeadlessDesktop(800, 600, 120);
+  EXPECT_STREQ(BackendName(), "headless");
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
+  EXPECT_EQ(ScreenDpi(), 120);
+  EXPECT_EQ(headless::DesktopPixels()->width(), 800);
 }
 
 }  // namespace

@@ -245,3 +245,73 @@ TEST_F(InputTest, CaptionButtonsCarryOutSystemCommands) {
 
 }  // namespace
 }  // namespace wintest
+
+namespace wintest {
+namespace {
+
+TEST_F(InputTest, AsyncKeyStateFollowsInputAndKeyStateFollowsMessages) {
+  SetFocus(inner);
+  headless::KeyDown(VK_CONTROL);
+  EXPECT_LT(GetAsyncKeyState(VK_CONTROL), 0) << "the key is down as soon as it arrives";
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0) << "but the program has not seen it yet";
+  headless::ProcessMessages();
+  EXPECT_LT(GetKeyState(VK_CONTROL), 0);
+  EXPECT_LT(GetKeyState(VK_LCONTROL), 0);
+  headless::KeyUp(VK_CONTROL);
+  headless::ProcessMessages();
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  const SHORT before = GetKeyState(VK_CAPITAL) & 1;
+  headless::PressKey(VK_CAPITAL);
+  headless::ProcessMessages();
+  EXPECT_NE(GetKeyState(VK_CAPITAL) & 1, before) << "toggle keys flip their low bit";
+}
+
+TEST_F(InputTest, SetCursorPosMovesThePointerAndRoutesAMove) {
+  const POINT p = center(inner);
+  SetCursorPos(p.x, p.y);
+  POINT now;
+  GetCursorPos(&now);
+  EXPECT_EQ(now, p);
+  headless::ProcessMessages();
+  EXPECT_EQ(log.count(inner, WM_MOUSEMOVE), 1);
+}
+
+}  // namespace
+}  // namespace wintest
+
+namespace wintest {
+namespace {
+
+TEST_F(InputTest, DroppedFilesReachTheNearestWindowThatAcceptsThem) {
+  const POINT p = center(inner);
+  EXPECT_FALSE(headless::DropFiles(p.x, p.y, {"a.dbf"})) << "nobody accepts files yet";
+  DragAcceptFiles(panel, TRUE);
+  std::vector<std::string> got;
+  POINT at{};
+  BOOL inClient = FALSE;
+  log.hook = [&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT&) {
+    if (m != WM_DROPFILES) return false;
+    EXPECT_EQ(h, panel);
+    const HDROP drop(w);
+    const UINT n = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < n; ++i) {
+      char name[260];
+      EXPECT_EQ(DragQueryFileA(drop, i, nullptr, 0), DragQueryFileA(drop, i, name, sizeof name));
+      got.emplace_back(name);
+    }
+    inClient = DragQueryPoint(drop, &at);
+    DragFinish(drop);
+    EXPECT_EQ(DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0), 0u) << "the handle is gone";
+    return true;
+  };
+  EXPECT_TRUE(headless::DropFiles(p.x, p.y, {"/tmp/uno.dbf", "/tmp/dos \xF1.ntx"}));
+  headless::ProcessMessages();
+  EXPECT_EQ(got, (std::vector<std::string>{"/tmp/uno.dbf", "/tmp/dos \xF1.ntx"}));
+  POINT expected = p;
+  ScreenToClient(panel, &expected);
+  EXPECT_EQ(at, expected);
+  EXPECT_TRUE(inClient);
+}
+
+}  // namespace
+}  // namespace wintest

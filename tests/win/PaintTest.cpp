@@ -105,3 +105,48 @@ TEST_F(PaintTest, WindowPixelsSaveAsPng) {
 
 }  // namespace
 }  // namespace wintest
+
+namespace wintest {
+namespace {
+
+TEST_F(PaintTest, RedrawWindowUpdatesChildrenAtOnceWhenAsked) {
+  HWND p = top("p", 0, 0, 200, 200, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND c = child("c", p, 10, 10, 50, 50);
+  headless::ProcessMessages();
+  log.clear();
+  log.watched = {WM_PAINT, WM_ERASEBKGND, WM_NCPAINT};
+  RedrawWindow(p, nullptr, HRGN{}, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_EQ(log.count(p, WM_PAINT), 1);
+  EXPECT_EQ(log.count(c, WM_PAINT), 0) << "WS_CLIPCHILDREN keeps the children out by default";
+  RedrawWindow(p, nullptr, HRGN{}, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  EXPECT_EQ(log.count(c, WM_PAINT), 1);
+  RECT part{0, 0, 5, 5};
+  log.clear();
+  RedrawWindow(c, &part, HRGN{}, RDW_INVALIDATE);
+  RECT upd;
+  EXPECT_TRUE(GetUpdateRect(c, &upd, FALSE));
+  EXPECT_EQ(upd, part);
+  RedrawWindow(c, nullptr, HRGN{}, RDW_VALIDATE);
+  EXPECT_FALSE(GetUpdateRect(c, &upd, FALSE));
+}
+
+}  // namespace
+}  // namespace wintest
+
+namespace wintest {
+namespace {
+
+TEST_F(PaintTest, OverlappingSiblingsWithoutClippingArePaintedBottomFirst) {
+  registerClass("Filler", 0, HBRUSH{}, FillProc);
+  HWND p = top("p", 0, 0, 200, 200, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND low = child("low", p, 0, 0, 100, 100, 1, WS_CHILD | WS_VISIBLE, "Filler");
+  HWND high = child("high", p, 50, 50, 100, 100, 2, WS_CHILD | WS_VISIBLE, "Filler");
+  SetWindowLongPtrA(low, GWLP_USERDATA, static_cast<LONG_PTR>(GetSysColorBrush(COLOR_HIGHLIGHT).value()));
+  SetWindowLongPtrA(high, GWLP_USERDATA, static_cast<LONG_PTR>(GetSysColorBrush(COLOR_INFOBK).value()));
+  RedrawWindow(p, nullptr, HRGN{}, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  headless::ProcessMessages();
+  EXPECT_EQ(at(p, 75, 75), px(GetSysColor(COLOR_INFOBK))) << "the higher sibling is drawn last";
+}
+
+}  // namespace
+}  // namespace wintest

@@ -86,3 +86,26 @@ TEST_F(TimerTest, TimersComeAfterPaint) {
 
 }  // namespace
 }  // namespace wintest
+
+namespace wintest {
+namespace {
+
+TEST_F(TimerTest, WaitMessageReturnsWhenATimerIsDue) {
+  HWND w = top("w", 0, 0, 100, 100, WS_POPUP);
+  start = GetTickCount();
+  SetTimer(w, 4, 70, nullptr);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, HWND{}, 0, 0, PM_REMOVE));
+  WaitMessage();
+  EXPECT_EQ(GetTickCount() - start, 70u) << "virtual time jumps to the deadline";
+  ASSERT_TRUE(PeekMessageA(&msg, HWND{}, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_TIMER);
+  EXPECT_EQ(msg.wParam, 4u);
+  PostMessageA(w, WM_USER, 0, 0);
+  const DWORD t = GetTickCount();
+  WaitMessage();
+  EXPECT_EQ(GetTickCount(), t) << "a waiting message returns at once";
+}
+
+}  // namespace
+}  // namespace wintest

@@ -88,7 +88,7 @@ class WinTest : public ::testing::Test {
     registerClass(kPlainClass, 0, HBRUSH{});
   }
   void TearDown() override {
-    log.hook = nullptr;  // hooks capture the test body's locals, which are gone by now
+    log.hook = nullptr;  // hooks capture the test body's locals
     ShutdownPlatform();
     g_log = nullptr;
     headless::UseVirtualTime(false);

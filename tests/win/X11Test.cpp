@@ -42,6 +42,7 @@ class X11Test : public ::testing::Test {
   }
   void TearDown() override {
     if (probe) XCloseDisplay(probe);
+    log.hook = nullptr;
     ShutdownPlatform();
     g_log = nullptr;
     SelectBackend(BackendKind::Headless);
@@ -64,6 +65,24 @@ class X11Test : public ::testing::Test {
     const unsigned long v = XGetPixel(img, 0, 0) & 0xFFFFFF;
     XDestroyImage(img);
     return v;
+  }
+
+  // Whether a window directly below the root has this name (Latin-1).
+  bool hasTopLevelNamed(const char* name) {
+    ::Window rootReturn, parent, *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (XQueryTree(probe, DefaultRootWindow(probe), &rootReturn, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count && !found; ++i) {
+        char* n = nullptr;
+        if (XFetchName(probe, children[i], &n) && n) {
+          found = std::string(n) == name;
+          XFree(n);
+        }
+      }
+      if (children) XFree(children);
+    }
+    return found;
   }
 
   void fakeKey(KeySym sym) {
@@ -110,6 +129,13 @@ TEST_F(X11Test, WindowShowsItsPixelsAndReceivesClicksAndKeys) {
   ASSERT_TRUE(pumpUntil([&] { return log.count(pad, WM_CHAR) == 1; }));
   EXPECT_EQ(log.last(pad, WM_KEYDOWN)->wParam, static_cast<WPARAM>('A'));
   EXPECT_EQ(log.last(pad, WM_CHAR)->wParam, static_cast<WPARAM>('a'));
+
+  SetWindowTextA(form, "T\xEDtulo nuevo");
+  EXPECT_TRUE(pumpUntil([&] { return hasTopLevelNamed("T\xEDtulo nuevo"); })) << "the X window's name follows";
+  ShowWindow(form, SW_MINIMIZE);
+  EXPECT_TRUE(pumpUntil([&] { return screenPixel(padCenter) != 0x0A246A; })) << "a minimised window leaves the screen";
+  ShowWindow(form, SW_RESTORE);
+  EXPECT_TRUE(pumpUntil([&] { return screenPixel(padCenter) == 0x0A246A; })) << "and comes back restored";
 }
 
 Display* g_probe = nullptr;

@@ -236,8 +236,11 @@ class X11Backend final : public Backend {
       present(w, w.client);
     } else if (!showable && n->mapped) {
       n->mapped = false;
-      n->viewable = false;
-      XUnmapWindow(dpy_, n->xwin);
+      // A minimised window stays with the window manager (task bar) when there is one.
+      if ((w.style & WS_MINIMIZE) && (w.style & WS_VISIBLE) && windowManagerRunning())
+        XIconifyWindow(dpy_, n->xwin, screen_);
+      else
+        XUnmapWindow(dpy_, n->xwin);
     }
     if (what & kChangedZOrder) restack();
     XFlush(dpy_);
@@ -342,6 +345,12 @@ class X11Backend final : public Backend {
     XStoreName(dpy_, xwin, latin.c_str());
   }
 
+  bool windowManagerRunning() const {
+    char name[16];
+    std::snprintf(name, sizeof name, "WM_S%d", screen_);
+    return XGetSelectionOwner(dpy_, XInternAtom(dpy_, name, False)) != 0;
+  }
+
   void setTitle(Window& w) { setUtf8Title(static_cast<Native*>(w.native)->xwin, Utf8FromCp1252(w.text)); }
 
   void applyCursor(::Window xwin) {
@@ -384,8 +393,17 @@ class X11Backend final : public Backend {
         present(*w, r);
         break;
       }
-      case MapNotify: n->viewable = true; break;
-      case UnmapNotify: n->viewable = false; break;
+      case MapNotify:
+        n->viewable = true;
+        if (w->style & WS_MINIMIZE) ShowWindow(h, SW_RESTORE);  // the window manager brought it back
+        break;
+      case UnmapNotify:
+        n->viewable = false;
+        if (n->mapped && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE)) {
+          n->mapped = false;  // the window manager iconified it: the window follows
+          ShowWindow(h, SW_SHOWMINNOACTIVE);
+        }
+        break;
       case ConfigureNotify: onConfigure(*w, ev.xconfigure); break;
       case MotionNotify: {
         while (XCheckTypedWindowEvent(dpy_, ev.xany.window, MotionNotify, &ev)) {

@@ -65,13 +65,7 @@ void clampTracking(HWND hwnd, WINDOWPOS* wp) {
   if (!w || !IsTopLevel(w) || !(w->style & WS_THICKFRAME) || (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ||
       (wp->flags & SWP_NOSIZE))
     return;
-  MINMAXINFO mmi;
-  const RECT max = MaximizedRect(hwnd);
-  mmi.ptMaxSize = POINT{RectWidth(max), RectHeight(max)};
-  mmi.ptMaxPosition = POINT{max.left, max.top};
-  mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-  mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-  Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  const MINMAXINFO mmi = QueryMinMaxInfo(hwnd);
   wp->cx = std::clamp<int>(wp->cx, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
   wp->cy = std::clamp<int>(wp->cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
 }

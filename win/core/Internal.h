@@ -93,9 +93,15 @@ void Reparent(Window* w, Window* newParent);
 // ShowState.cpp — minimised / maximised / restored geometry.
 void MinMaximize(HWND hwnd, int cmd);
 RECT MaximizedRect(HWND hwnd);
+// The window's answer to WM_GETMINMAXINFO, asked with the system's defaults.
+MINMAXINFO QueryMinMaxInfo(HWND hwnd);
 
 // State.cpp
 ThreadQueue* QueueOfThread(DWORD threadId);
+// The queue a window's posted messages go to, kept apart from the window table so that
+// PostMessage may look it up from any thread.
+void SetRoute(HWND hwnd, ThreadQueue* queue);  // null queue removes the route
+ThreadQueue* RouteOf(HWND hwnd);
 
 // Message filter helper shared by PeekMessage and the generators.
 bool MatchesFilter(const MSG& msg, HWND filter, UINT min, UINT max);

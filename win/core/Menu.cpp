@@ -247,6 +247,7 @@ BOOL DrawMenuBar(HWND hwnd) {
   return RedrawWindow(hwnd, nullptr, HRGN{}, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
 }
 
-BOOL TrackPopupMenu(HMENU menu, UINT, int, int, int, HWND, const RECT*) { return M(menu) ? FALSE : FALSE; }
+// Pop-up menus are not shown yet: every call answers as if the menu had been dismissed.
+BOOL TrackPopupMenu(HMENU, UINT, int, int, int, HWND, const RECT*) { return FALSE; }
 
 }  // namespace win

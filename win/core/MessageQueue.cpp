@@ -137,9 +137,9 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     for (Window* t : S().desktop->children) post(*t->queue, makeMessage(t->handle, msg, wParam, lParam));
     return TRUE;
   }
-  Window* w = W(hwnd);
-  if (!w || !w->queue) return FALSE;
-  post(*w->queue, makeMessage(hwnd, msg, wParam, lParam));
+  ThreadQueue* q = RouteOf(hwnd);  // not the window table: this may run on another thread
+  if (!q) return FALSE;
+  post(*q, makeMessage(hwnd, msg, wParam, lParam));
   return TRUE;
 }
 

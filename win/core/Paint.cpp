@@ -128,24 +128,26 @@ void InvalidateUnder(Window* parent, const RECT& area) {
   InvalidateWindow(parent, &r, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+// First visible window of the tree that needs painting: parents before children, lower
+// siblings before higher ones (so overlapping siblings end up drawn in z-order). No
+// allocation: this runs every time the queue is looked at.
+static Window* firstToPaint(Window* w, HWND filter) {
+  if (!(w->style & WS_VISIBLE)) return nullptr;
+  if (needsPaint(w) && (!filter || w->handle == filter || IsChild(filter, w->handle))) return w;
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+    if (Window* f = firstToPaint(*it, filter)) return f;
+  return nullptr;
+}
+
 bool FindPaintWindow(ThreadQueue& q, HWND filter, HWND* out) {
-  State& s = S();
-  Window* found = nullptr;
-  for (Window* top : s.desktop->children) {
+  for (Window* top : S().desktop->children) {
     if (top->queue != &q) continue;
-    std::vector<Window*> stack{top};
-    while (!stack.empty() && !found) {
-      Window* w = stack.back();
-      stack.pop_back();
-      if (!(w->style & WS_VISIBLE)) continue;
-      if (needsPaint(w) && (!filter || w->handle == filter || IsChild(filter, w->handle))) found = w;
-      for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) stack.push_back(*it);
+    if (Window* found = firstToPaint(top, filter)) {
+      *out = found->handle;
+      return true;
     }
-    if (found) break;
   }
-  if (!found) return false;
-  *out = found->handle;
-  return true;
+  return false;
 }
 
 void MarkDirty(Window* root, const RECT& area) {

@@ -48,6 +48,17 @@ RECT MaximizedRect(HWND hwnd) {
   return area;
 }
 
+MINMAXINFO QueryMinMaxInfo(HWND hwnd) {
+  MINMAXINFO mmi;
+  const RECT max = MaximizedRect(hwnd);
+  mmi.ptMaxSize = POINT{RectWidth(max), RectHeight(max)};
+  mmi.ptMaxPosition = POINT{max.left, max.top};
+  mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+  Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  return mmi;
+}
+
 void MinMaximize(HWND hwnd, int cmd) {
   Window* w = W(hwnd);
   if (!w) return;
@@ -73,13 +84,7 @@ void MinMaximize(HWND hwnd, int cmd) {
       if (w->minPosition.x != -1) OffsetRect(&r, w->minPosition.x - r.left, w->minPosition.y - r.top);
       break;
     case Target::Maximized: {
-      MINMAXINFO mmi;
-      const RECT max = MaximizedRect(hwnd);
-      mmi.ptMaxSize = POINT{RectWidth(max), RectHeight(max)};
-      mmi.ptMaxPosition = POINT{max.left, max.top};
-      mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-      mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-      Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+      const MINMAXINFO mmi = QueryMinMaxInfo(hwnd);
       if (!(w = W(hwnd))) return;
       w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
       r = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "win/Platform.h"
 #include "win/Rect.h"
@@ -30,6 +31,9 @@ std::unique_ptr<State> g_state;
 uint64_t g_generation = 1;  // bumps on every DestroyState so thread-local queue pointers go stale
 std::mutex g_queuesLock;
 std::vector<std::unique_ptr<ThreadQueue>> g_queues;  // every queue ever made in this generation
+
+std::mutex g_routesLock;
+std::unordered_map<uintptr_t, ThreadQueue*> g_routes;
 
 struct QueueRef {
   ThreadQueue* queue = nullptr;
@@ -104,9 +108,27 @@ void DestroyState() {
   g_state.reset();
   ResetInputState();
   ResetCursors();
+  {
+    std::lock_guard<std::mutex> guard(g_routesLock);
+    g_routes.clear();
+  }
   std::lock_guard<std::mutex> guard(g_queuesLock);
   g_queues.clear();
   ++g_generation;
+}
+
+void SetRoute(HWND hwnd, ThreadQueue* queue) {
+  std::lock_guard<std::mutex> guard(g_routesLock);
+  if (queue)
+    g_routes[hwnd.value()] = queue;
+  else
+    g_routes.erase(hwnd.value());
+}
+
+ThreadQueue* RouteOf(HWND hwnd) {
+  std::lock_guard<std::mutex> guard(g_routesLock);
+  auto it = g_routes.find(hwnd.value());
+  return it == g_routes.end() ? nullptr : it->second;
 }
 
 ThreadQueue& CurrentQueue() {
@@ -196,6 +218,8 @@ void SetHeadlessDesktop(int width, int height, int dpi) {
 }
 
 const char* BackendName() { return core::TheBackend().name(); }
+
+int ScreenDpi() { return core::TheBackend().dpi(); }
 
 void ShutdownPlatform() { core::DestroyState(); }
 

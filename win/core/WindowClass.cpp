@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "win/core/ExtraBytes.h"
 #include "win/core/Internal.h"
 
 namespace win::core {
@@ -143,12 +144,7 @@ ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) {
   Window* w = W(hwnd);
   if (!w) return 0;
   WindowClass* c = w->cls;
-  if (index >= 0) {
-    if (static_cast<size_t>(index) + sizeof(ULONG_PTR) > c->extra.size()) return 0;
-    ULONG_PTR v;
-    std::memcpy(&v, c->extra.data() + index, sizeof v);
-    return v;
-  }
+  if (index >= 0) return ReadExtra<ULONG_PTR>(c->extra, index);
   switch (index) {
     case GCLP_HBRBACKGROUND: return c->background.value();
     case GCLP_HCURSOR: return c->cursor.value();
@@ -175,12 +171,8 @@ ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
   Window* w = W(hwnd);
   if (!w) return 0;
   WindowClass* c = w->cls;
+  if (index >= 0) return WriteExtra<ULONG_PTR>(c->extra, index, static_cast<ULONG_PTR>(value));
   const ULONG_PTR old = GetClassLongPtrA(hwnd, index);
-  if (index >= 0) {
-    if (static_cast<size_t>(index) + sizeof(LONG_PTR) > c->extra.size()) return 0;
-    std::memcpy(c->extra.data() + index, &value, sizeof value);
-    return old;
-  }
   switch (index) {
     case GCLP_HBRBACKGROUND: c->background = HBRUSH(value); break;
     case GCLP_HCURSOR: c->cursor = HCURSOR(value); break;

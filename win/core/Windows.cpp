@@ -17,6 +17,7 @@
 #include "win/Paint.h"
 #include "win/Rect.h"
 #include "win/SystemMetrics.h"
+#include "win/core/ExtraBytes.h"
 #include "win/core/Internal.h"
 
 namespace win::core {
@@ -98,6 +99,7 @@ void release(HWND hwnd) {
   if (w->native || w->surface) s.backend->windowDestroyed(*w);
   DestroyMenusOf(w);
   w->cls->windows--;
+  SetRoute(hwnd, nullptr);
   s.windows.remove(hwnd.value());
 }
 
@@ -191,6 +193,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   cls->windows++;
   const HWND hwnd = HWND(s.windows.add(std::move(owned)));
   w->handle = hwnd;
+  SetRoute(hwnd, w->queue);
   insertNew(parent, w);
   w->client = RECT{0, 0, width, height};
   if (topLevel) {
@@ -199,13 +202,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
 
   if (topLevel && ((style & WS_THICKFRAME) || !(style & WS_POPUP))) {
-    MINMAXINFO mmi;
-    const RECT max = MaximizedRect(hwnd);
-    mmi.ptMaxSize = POINT{RectWidth(max), RectHeight(max)};
-    mmi.ptMaxPosition = POINT{max.left, max.top};
-    mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-    mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-    Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    const MINMAXINFO mmi = QueryMinMaxInfo(hwnd);
     if (!(w = W(hwnd))) return HWND{};
     w->rect.right = w->rect.left + std::min<LONG>(RectWidth(w->rect), mmi.ptMaxTrackSize.x);
     w->rect.bottom = w->rect.top + std::min<LONG>(RectHeight(w->rect), mmi.ptMaxTrackSize.y);
@@ -287,12 +284,7 @@ BOOL IsWindow(HWND hwnd) {
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
   Window* w = W(hwnd);
   if (!w) return 0;
-  if (index >= 0) {
-    if (static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size()) return 0;
-    LONG_PTR v;
-    std::memcpy(&v, w->extra.data() + index, sizeof v);
-    return v;
-  }
+  if (index >= 0) return ReadExtra<LONG_PTR>(w->extra, index);
   switch (index) {
     case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
@@ -308,13 +300,7 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
 LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
   Window* w = W(hwnd);
   if (!w) return 0;
-  if (index >= 0) {
-    if (static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size()) return 0;
-    LONG_PTR old;
-    std::memcpy(&old, w->extra.data() + index, sizeof old);
-    std::memcpy(w->extra.data() + index, &value, sizeof value);
-    return old;
-  }
+  if (index >= 0) return WriteExtra<LONG_PTR>(w->extra, index, value);
   const LONG_PTR old = GetWindowLongPtrA(hwnd, index);
   switch (index) {
     case GWL_STYLE:
@@ -342,10 +328,7 @@ LONG GetWindowLongA(HWND hwnd, int index) {
   if (index == GWLP_WNDPROC || index == GWLP_HINSTANCE || index == GWLP_HWNDPARENT) return 0;  // pointers
   if (index >= 0) {
     Window* w = W(hwnd);
-    if (!w || static_cast<size_t>(index) + sizeof(LONG) > w->extra.size()) return 0;
-    LONG v;
-    std::memcpy(&v, w->extra.data() + index, sizeof v);
-    return v;
+    return w ? ReadExtra<LONG>(w->extra, index) : 0;
   }
   return static_cast<LONG>(GetWindowLongPtrA(hwnd, index));
 }
@@ -354,11 +337,7 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
   if (index == GWLP_WNDPROC || index == GWLP_HINSTANCE || index == GWLP_HWNDPARENT) return 0;
   if (index >= 0) {
     Window* w = W(hwnd);
-    if (!w || static_cast<size_t>(index) + sizeof(LONG) > w->extra.size()) return 0;
-    LONG old;
-    std::memcpy(&old, w->extra.data() + index, sizeof old);
-    std::memcpy(w->extra.data() + index, &value, sizeof value);
-    return old;
+    return w ? WriteExtra<LONG>(w->extra, index, value) : 0;
   }
   if (index == GWL_STYLE || index == GWL_EXSTYLE)
     return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, static_cast<LONG_PTR>(static_cast<DWORD>(value))));
