@@ -85,9 +85,7 @@ uint16_t ErrorOrBreak(uint16_t status, const uint8_t* opcode) {
   return 0xFFFF;
 }
 
-namespace {
-
-uint16_t RunLoop(const uint8_t* pc, ModuleSymbol* const table) {
+uint16_t Execute(const uint8_t* pcode, ModuleSymbol* const table) {
   static void* labels[256];
   static bool labelsReady = false;
   if (!labelsReady) {
@@ -138,11 +136,23 @@ uint16_t RunLoop(const uint8_t* pc, ModuleSymbol* const table) {
     labelsReady = true;
   }
 
+  // Everything an executor level changes is saved here and restored on every way out.
+  const uint8_t* const savedPc = PcodePointer;
+  ModuleSymbol* const savedTable = ModuleTable;
+  const bool savedRunning = ExecRunning;
+  ModuleTable = table;
+  PcodePointer = pcode;
+  const uint32_t depth = ++ExecDepth;
+  if (StackTop > StackLimit) InternalError(667);
+  FrameFlags |= kFramePcode;
+  ExecRunning = true;
+
+  const uint8_t* pc = pcode;
   Item* sp = StackTop;
   Item* const fp = CurrentFrame;
   Item* const limit = StackLimit;
   const uint8_t* op;  // opcode byte of the running instruction
-  uint16_t status;
+  uint16_t status = 0;
 
 #define NEXT()             \
   do {                     \
@@ -157,7 +167,7 @@ uint16_t RunLoop(const uint8_t* pc, ModuleSymbol* const table) {
     const uint16_t n = ReadU16(pc + 1);             \
     pc += 3;                                        \
     SAVE();                                         \
-    status = CallSequence(n, kind);                 \
+    status = CallSequenceOf<kind>(n);               \
     LOAD();                                         \
     if (status) goto failed;                        \
     NEXT();                                         \
@@ -199,19 +209,27 @@ generic:
   status = OpcodeHandlers[*pc]();
   LOAD();
   if (status) goto failed;
-  if (!ExecRunning) return 0;
+  if (!ExecRunning) goto leave;
   NEXT();
 
 failed:
   SAVE();
   status = ErrorOrBreak(status, op);
-  if (status) return status;
+  if (status) goto leave;
   LOAD();
   NEXT();
 
 end:
   SAVE();
-  return 0;
+  status = 0;
+
+leave:
+  RecoveryDropFrom(depth);
+  PcodePointer = savedPc;
+  ModuleTable = savedTable;
+  ExecRunning = savedRunning;
+  --ExecDepth;
+  return status;
 
 nop:
   ++pc;
@@ -420,29 +438,6 @@ arrayput: {
 #undef CALL
 #undef NUMBER_COMPARE
 #undef ARITHMETIC
-}
-
-}  // namespace
-
-uint16_t Execute(const uint8_t* pcode, ModuleSymbol* moduleTable) {
-  const uint8_t* const savedPc = PcodePointer;
-  ModuleSymbol* const savedTable = ModuleTable;
-  const bool savedRunning = ExecRunning;
-  ModuleTable = moduleTable;
-  PcodePointer = pcode;
-  const uint32_t depth = ++ExecDepth;
-  if (StackTop > StackLimit) InternalError(667);
-  FrameFlags |= kFramePcode;
-  ExecRunning = true;
-
-  const uint16_t status = RunLoop(pcode, moduleTable);
-
-  RecoveryDropFrom(depth);
-  PcodePointer = savedPc;
-  ModuleTable = savedTable;
-  ExecRunning = savedRunning;
-  --ExecDepth;
-  return status;
 }
 
 uint16_t ExecuteGlobal(const uint8_t* pcode) { return Execute(pcode, GlobalModuleTable()); }
