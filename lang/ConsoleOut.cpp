@@ -1,0 +1,51 @@
+// OUTERR, QOUT and QQOUT, and their module table.
+#include "lang/ConsoleOut.h"
+
+#include <cstdio>
+
+#include "lang/Cp1252.h"
+#include "lang/InterimValueText.h"
+#include "vm/Module.h"
+#include "vm/Native.h"
+
+namespace xb {
+namespace {
+
+// Writes the arguments as text with `write`, one blank between two of them.
+template <class Write>
+void WriteArguments(Write&& write) {
+  for (uint16_t n = 1; n <= ParamCount; ++n) {
+    if (n > 1) write(" ", 1);
+    char buffer[kInterimBufferSize];
+    const TextPiece piece = InterimValueText(*ParamDeref(n), buffer);
+    write(piece.text, piece.length);
+  }
+}
+
+ModuleSymbol consoleSymbols[] = {
+    {},
+    {"OUTERR", ScopePublic, {}, {.function = &OUTERR}},
+    {"QOUT", ScopePublic, {}, {.function = &QOUT}},
+    {"QQOUT", ScopePublic, {}, {.function = &QQOUT}},
+};
+const ModuleDescriptor consoleModule = {"ConsoleOut", consoleSymbols, sizeof consoleSymbols / sizeof consoleSymbols[0], nullptr};
+XB_REGISTER_MODULE(consoleModule);
+
+}  // namespace
+
+void ConsoleWrite(const char* text, size_t length) {
+  Cp1252ToUtf8Pieces(text, length, [](const char* bytes, size_t n) { std::fwrite(bytes, 1, n, stdout); });
+}
+
+void OUTERR() {
+  WriteArguments([](const char* text, size_t length) { ErrorOut(text, length); });
+}
+
+void QOUT() {
+  ConsoleWrite("\n", 1);
+  WriteArguments(&ConsoleWrite);
+}
+
+void QQOUT() { WriteArguments(&ConsoleWrite); }
+
+}  // namespace xb
