@@ -21,6 +21,17 @@ int SequenceLength(unsigned char lead) {
   return 0;
 }
 
+// The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
+bool SecondByteFits(unsigned char lead, unsigned char b) {
+  switch (lead) {
+    case 0xE0: return b >= 0xA0 && b <= 0xBF;
+    case 0xED: return b >= 0x80 && b <= 0x9F;
+    case 0xF0: return b >= 0x90 && b <= 0xBF;
+    case 0xF4: return b >= 0x80 && b <= 0x8F;
+    default: return b >= 0x80 && b <= 0xBF;
+  }
+}
+
 }  // namespace
 
 char32_t Cp1252ToUnicode(unsigned char c) {
@@ -60,24 +71,24 @@ size_t Cp1252ToUtf8(const char* text, size_t length, char* out) {
   return written;
 }
 
+// A malformed sequence becomes one '?' for its longest well-formed start (at least one byte).
 size_t Utf8ToCp1252(const char* text, size_t length, char* out, size_t* unconvertible) {
   const auto* s = reinterpret_cast<const unsigned char*>(text);
   size_t written = 0, bad = 0, i = 0;
   while (i < length) {
     const int n = SequenceLength(s[i]);
     char32_t cp = n == 1 ? s[i] : n == 2 ? (s[i] & 0x1F) : n == 3 ? (s[i] & 0x0F) : (s[i] & 0x07);
-    bool valid = n > 0 && i + n <= length;
-    for (int k = 1; valid && k < n; ++k) {
-      valid = (s[i + k] & 0xC0) == 0x80;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
+    int taken = 1;
+    while (n > 0 && taken < n && i + taken < length) {
+      const unsigned char b = s[i + taken];
+      if (taken == 1 ? !SecondByteFits(s[i], b) : (b & 0xC0) != 0x80) break;
+      cp = (cp << 6) | (b & 0x3F);
+      ++taken;
     }
-    // Overlong forms and surrogates are malformed too.
-    if (valid && n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
-    if (valid && n == 4 && cp < 0x10000) valid = false;
-    const int c = valid ? UnicodeToCp1252(cp) : -1;
+    const int c = n > 0 && taken == n ? UnicodeToCp1252(cp) : -1;
     if (c < 0) ++bad;
     out[written++] = c < 0 ? '?' : static_cast<char>(c);
-    i += valid ? n : 1;
+    i += static_cast<size_t>(taken);
   }
   if (unconvertible) *unconvertible = bad;
   return written;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "lang/ConsoleOut.h"
 #include "lang/Cp1252.h"
 #include "lang/Cursor.h"
 #include "lang/MessageBox.h"
@@ -91,6 +92,7 @@ void ConsoleInit() {
   reportFresh = true;
   reportPath[0] = 0;
   CursorSet(0, 0);
+  ConsoleModuleReset();
   Hooks.errorOut = &ErrorOutWrite;
 }
 
