@@ -22,6 +22,7 @@ bool ComponentStartsAt(const char* text, size_t i) {
 }  // namespace
 
 void SplitFileName(const char* path, char* drive, char* folder, char* name, char* extension) {
+  if (!path) path = "";
   while (*path == ' ') ++path;
   size_t length = std::strlen(path);
   if (length > kMaxNameText) length = kMaxNameText;

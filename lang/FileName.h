@@ -15,7 +15,7 @@ inline constexpr size_t kFolderSize = 256;      // with its trailing separator
 inline constexpr size_t kNamePartSize = 256;
 inline constexpr size_t kExtensionSize = 256;   // with its leading "."
 
-// Splits path (leading blanks skipped, at most kMaxNameText characters) into its parts:
+// Splits path (null counts as ""; leading blanks skipped, at most kMaxNameText characters) into its parts:
 //   C:\DATA\CLIENTES.DBF  ->  "C:", "\DATA\", "CLIENTES", ".DBF"
 //   C:CLIENTES            ->  "C:", "",       "CLIENTES", ""
 //   ..                    ->  "",   "..",     "",         ""

@@ -10,7 +10,7 @@ namespace xb {
 bool OsPathFromName(const char* name, char (&out)[kOsPathSize]) {
   size_t written = 0;
   size_t lastStart = 0;  // where the last component begins in out
-  for (const char* p = name; *p; ++p) {
+  for (const char* p = name ? name : ""; *p; ++p) {
     if (written + kUtf8MaxPerChar >= kOsPathSize) return false;
     if (IsFolderSeparator(*p)) {
       out[written++] = '/';

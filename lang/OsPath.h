@@ -14,7 +14,7 @@ namespace xb {
 
 inline constexpr size_t kOsPathSize = PATH_MAX;
 
-// Converts name into out. Returns false when the result does not fit (nothing usable in out).
+// Converts name (null counts as "") into out. Returns false when the result does not fit (nothing usable in out).
 bool OsPathFromName(const char* name, char (&out)[kOsPathSize]);
 
 }  // namespace xb

@@ -84,6 +84,11 @@ TEST_F(FileIoTest, OpenFailuresReportTheirErrorNumbers) {
   }
 }
 
+TEST_F(FileIoTest, ANullNameIsAMissingFile) {
+  EXPECT_FALSE(FileOpen(nullptr, 0).Valid());
+  EXPECT_EQ(FileLastError(), kOsFileNotFound);
+}
+
 TEST_F(FileIoTest, EveryOperationClearsTheErrorStateFirst) {
   EXPECT_FALSE(FileOpen(Name("missing").c_str(), 0).Valid());
   ASSERT_EQ(FileLastError(), kOsFileNotFound);

@@ -51,6 +51,8 @@ TEST(SplitFileNameTest, OutputsAreOptionalAndLongPartsAreCut) {
   char name[kNamePartSize];
   SplitFileName("C:\\X\\Y.Z", nullptr, nullptr, name, nullptr);
   EXPECT_STREQ(name, "Y");
+  SplitFileName(nullptr, nullptr, nullptr, name, nullptr);
+  EXPECT_STREQ(name, "");
 
   const std::string longName(300, 'n');  // only 260 characters are looked at, the part holds 255
   char folder[kFolderSize];

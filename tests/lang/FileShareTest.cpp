@@ -1,6 +1,7 @@
 // Sharing modes: between handles of one process and between processes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "ChildProcess.h"
@@ -26,6 +27,16 @@ constexpr uint16_t kSharedReadOnly = 0x10C0;
 class FileShareTest : public ::testing::Test {
  protected:
   void SetUp() override { WriteWholeFile(path_, "table data"); }
+  // A child process that holds the file open with `flags` until it is told to go (Send).
+  std::unique_ptr<ChildProcess> HoldInChild(uint16_t flags) {
+    auto child = std::make_unique<ChildProcess>([this, flags](ChildProcess& self) {
+      FileHandle h = FileOpen(path_.c_str(), flags);
+      self.Send(h.Valid() ? 1 : 0);
+      self.Receive();
+    });
+    EXPECT_EQ(child->Receive(), 1);
+    return child;
+  }
   TempFolder temp_;
   std::string path_ = temp_.Path("t.dbf");
 };
@@ -101,12 +112,7 @@ TEST_F(FileShareTest, AnExclusiveOpenMakesAnotherProcessFailWith32) {
 }
 
 TEST_F(FileShareTest, ACreateThatLosesLeavesTheHoldersDataAlone) {
-  ChildProcess child([&](ChildProcess& self) {
-    FileHandle h = FileOpen(path_.c_str(), kExclusive);
-    self.Send(h.Valid() ? 1 : 0);
-    self.Receive();
-  });
-  ASSERT_EQ(child.Receive(), 1);
+  auto child = HoldInChild(kExclusive);
   EXPECT_FALSE(FileCreate(path_.c_str(), 0).Valid());
   EXPECT_EQ(FileLastError(), kOsSharingViolation);
   ErrorRecord record{};
@@ -115,20 +121,15 @@ TEST_F(FileShareTest, ACreateThatLosesLeavesTheHoldersDataAlone) {
   EXPECT_EQ(record.oscode, kOsSharingViolation);
   EXPECT_FALSE(FileDelete(path_.c_str()));
   EXPECT_EQ(ReadWholeFile(path_), "table data");
-  child.Send(1);
-  EXPECT_EQ(child.Wait(), 0);
+  child->Send(1);
+  EXPECT_EQ(child->Wait(), 0);
 }
 
 TEST_F(FileShareTest, DeleteIsRefusedWhileAnotherProcessHasTheFileOpen) {
-  ChildProcess child([&](ChildProcess& self) {
-    FileHandle h = FileOpen(path_.c_str(), kSharedReadOnly);
-    self.Send(h.Valid() ? 1 : 0);
-    self.Receive();
-  });
-  ASSERT_EQ(child.Receive(), 1);
+  auto child = HoldInChild(kSharedReadOnly);
   EXPECT_FALSE(FileDelete(path_.c_str()));
-  child.Send(1);
-  EXPECT_EQ(child.Wait(), 0);
+  child->Send(1);
+  EXPECT_EQ(child->Wait(), 0);
   EXPECT_TRUE(FileDelete(path_.c_str()));
 }
 
