@@ -13,9 +13,11 @@
 #include "vm/Memory.h"
 
 extern "C" {
-// Bounds of the section in which linked modules place their descriptor pointers.
+// Bounds of the sections in which linked modules place their descriptor pointers.
 extern const xb::ModuleDescriptor* const __start_xb_modules[] __attribute__((weak));
 extern const xb::ModuleDescriptor* const __stop_xb_modules[] __attribute__((weak));
+extern const xb::ModuleDescriptor* const __start_xb_runtime_modules[] __attribute__((weak));
+extern const xb::ModuleDescriptor* const __stop_xb_runtime_modules[] __attribute__((weak));
 }
 
 namespace xb {
@@ -158,6 +160,8 @@ void ForEachModule(Visit visit) {
   for (size_t i = 0; i < prependedCount; ++i) visit(prepended[i]);
   if (__start_xb_modules)
     for (auto* p = __start_xb_modules; p != __stop_xb_modules; ++p) visit(*p);
+  if (__start_xb_runtime_modules)
+    for (auto* p = __start_xb_runtime_modules; p != __stop_xb_runtime_modules; ++p) visit(*p);
 }
 
 void SetDefinition(Symbol* s, const ModuleDescriptor* module, uint32_t slot, NativeFunction function) {

@@ -1,0 +1,22 @@
+// Start and stop of the language services.
+#include "lang/Runtime.h"
+
+#include "lang/Classes.h"
+#include "lang/Errors.h"
+#include "lang/Listeners.h"
+
+namespace xb {
+
+void LangStartup() {
+  ErrorSystemStart();
+  ObjectSystemStart();
+  ListenersStart();
+}
+
+void LangShutdown() {
+  ErrorSystemStop();
+  ClassesFree();
+  ListenersFree();
+}
+
+}  // namespace xb

@@ -1,0 +1,13 @@
+// Bringing the language services up and down: the error system's hooks, message resolution
+// and the listeners. Program start-up calls these in its fixed order; tests call them after
+// VmStartup.
+#pragma once
+
+namespace xb {
+
+// After the symbol table exists: error hooks, object system, listeners (with the collector).
+void LangStartup();
+// Before the VM goes down: classes, the error block, the listener list.
+void LangShutdown();
+
+}  // namespace xb
