@@ -1,12 +1,11 @@
 // OUTERR, QOUT and QQOUT, and their module table.
 #include "lang/ConsoleOut.h"
 
-#include <array>
 #include <cstdio>
 
 #include "lang/Cp1252.h"
 #include "lang/InterimValueText.h"
-#include "vm/Module.h"
+#include "vm/NativeModule.h"
 #include "vm/Native.h"
 
 namespace xb {
@@ -23,22 +22,7 @@ void WriteArguments(Write&& write) {
   }
 }
 
-// Registration replaces each record's target by its Symbol, so the table is refilled from
-// this template before every start-up (ConsoleModuleReset) and a run time brought up twice in
-// one process (the test programs) registers real functions again.
-constexpr std::array<ModuleSymbol, 4> kConsoleTemplate = {{
-    {},
-    {"OUTERR", ScopePublic, {}, {.function = &OUTERR}},
-    {"QOUT", ScopePublic, {}, {.function = &QOUT}},
-    {"QQOUT", ScopePublic, {}, {.function = &QQOUT}},
-}};
-std::array<ModuleSymbol, kConsoleTemplate.size()> consoleSymbols = kConsoleTemplate;
-const ModuleDescriptor consoleModule = {"ConsoleOut", consoleSymbols.data(), consoleSymbols.size(), nullptr};
-XB_REGISTER_MODULE(consoleModule);
-
 }  // namespace
-
-void ConsoleModuleReset() { consoleSymbols = kConsoleTemplate; }
 
 void ConsoleWrite(const char* text, size_t length) {
   Cp1252ToUtf8Pieces(text, length, [](const char* bytes, size_t n) { std::fwrite(bytes, 1, n, stdout); });
@@ -54,5 +38,7 @@ void QOUT() {
 }
 
 void QQOUT() { WriteArguments(&ConsoleWrite); }
+
+XB_NATIVE_MODULE(ConsoleOut, {"OUTERR", &OUTERR}, {"QOUT", &QOUT}, {"QQOUT", &QQOUT});
 
 }  // namespace xb

@@ -7,10 +7,6 @@
 
 namespace xb {
 
-// Refills the module table of these functions for registration (called by ConsoleInit,
-// which runs before the modules are registered).
-void ConsoleModuleReset();
-
 // Writes code page 1252 text to standard output in UTF-8.
 void ConsoleWrite(const char* text, size_t length);
 

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "lang/ConsoleOut.h"
 #include "lang/Cp1252.h"
 #include "lang/Cursor.h"
 #include "lang/MessageBox.h"
@@ -74,10 +73,13 @@ void WriteToReport(const char* text, size_t length) {
   close(fd);
 }
 
-// The box needs a NUL-terminated copy; short pieces (all fatal-path pieces) use the stack,
-// so reporting never depends on the memory manager.
+// The box needs a NUL-terminated copy. Pieces up to this size use the stack: every piece of
+// the fatal paths, the fault handler's whole trace (8,192 characters) included, so reporting
+// from a signal handler or after memory ran out never allocates.
+constexpr size_t kBoxOnStack = 9 * 1024;
+
 void ShowBox(const char* text, size_t length) {
-  char local[4096];
+  char local[kBoxOnStack];
   char* copy = length < sizeof local ? local : static_cast<char*>(MemAlloc(length + 1));
   std::memcpy(copy, text, length);
   copy[length] = 0;
@@ -92,7 +94,6 @@ void ConsoleInit() {
   reportFresh = true;
   reportPath[0] = 0;
   CursorSet(0, 0);
-  ConsoleModuleReset();
   Hooks.errorOut = &ErrorOutWrite;
 }
 

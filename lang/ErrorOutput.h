@@ -13,9 +13,8 @@
 
 namespace xb {
 
-// Start-up step right after the memory manager, before module registration: the next piece
-// starts a new report, the console cursor goes home, the console functions' module table is
-// made ready for registration, and ErrorOutWrite becomes the VM's error-output hook, so every
+// Start-up step right after the memory manager: the next piece starts a new report, the
+// console cursor goes home, and ErrorOutWrite becomes the VM's error-output hook, so every
 // ErrorOut/ErrorOutText of the run time (vm/Hooks.h) comes here.
 void ConsoleInit();
 

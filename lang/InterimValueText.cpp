@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "vm/HeapBox.h"
+#include "vm/Native.h"
 
 namespace xb {
 namespace {
@@ -30,7 +31,9 @@ TextPiece Built(char* buffer, int n) {
 
 }  // namespace
 
-TextPiece InterimValueText(const Item& item, char* buffer) {
+TextPiece InterimValueText(const Item& value, char* buffer) {
+  Item item = value;
+  if (IsNumeric(item)) NumberNormalize(item);  // display width and decimals under SET FIXED
   const int width = Width(item) < kInterimBufferSize - 1 ? Width(item) : 0;
   switch (item.type & ~kMemoFlag) {
     case kNil:

@@ -3,7 +3,7 @@
 // InterimValueText by ValueToText with the dotted logical style and delete these two files.
 //
 // Shown: NIL as "NIL", logicals as ".T."/".F.", strings and memos as their characters,
-// numbers right-aligned in their display width with their decimals (width 0: no padding),
+// numbers right-aligned in their display width with their decimals (NumberNormalize),
 // dates as mm/dd/yy (the default date format), other types as "".
 #pragma once
 
