@@ -22,6 +22,7 @@ namespace xb {
 namespace {
 
 constexpr uint16_t kFailed16 = 0xFFFF;
+constexpr int64_t kHere = -1;  // ReadAll/WriteAll at the current position
 
 uint8_t AccessOf(uint16_t flags) {
   if (flags & kOpenWrite) return kAccessWrite;
@@ -71,13 +72,14 @@ FileSlot* SlotFor(FileHandle h, uint8_t access) {
   return slot;
 }
 
-int64_t ReadAll(FileHandle h, void* buffer, uint32_t count) {
+// Reads at the current position (at < 0, moving it) or at offset `at` (leaving it).
+int64_t ReadAll(FileHandle h, int64_t at, void* buffer, uint32_t count) {
   FileErrorClear();
   if (!SlotFor(h, kAccessRead)) return -1;
   auto* p = static_cast<char*>(buffer);
   uint32_t done = 0;
   while (done < count) {
-    const ssize_t n = read(h.fd, p + done, count - done);
+    const ssize_t n = at < 0 ? read(h.fd, p + done, count - done) : pread(h.fd, p + done, count - done, at + done);
     if (n == 0) break;  // end of file
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -88,19 +90,20 @@ int64_t ReadAll(FileHandle h, void* buffer, uint32_t count) {
   return done;
 }
 
-// Count 0 truncates at the current position; a full disk ends the write without an error.
-int64_t WriteAll(FileHandle h, const void* buffer, uint32_t count) {
+// Writes like ReadAll reads. Count 0 truncates at the position; a full disk ends the write
+// without an error.
+int64_t WriteAll(FileHandle h, int64_t at, const void* buffer, uint32_t count) {
   FileErrorClear();
   if (!SlotFor(h, kAccessWrite)) return -1;
   if (count == 0) {
-    const off_t here = lseek(h.fd, 0, SEEK_CUR);
+    const off_t here = at < 0 ? lseek(h.fd, 0, SEEK_CUR) : at;
     if (here < 0 || ftruncate(h.fd, here) != 0) return FileFailed<int64_t>(OsErrorFromErrno(errno), -1);
     return 0;
   }
   const auto* p = static_cast<const char*>(buffer);
   uint32_t done = 0;
   while (done < count) {
-    const ssize_t n = write(h.fd, p + done, count - done);
+    const ssize_t n = at < 0 ? write(h.fd, p + done, count - done) : pwrite(h.fd, p + done, count - done, at + done);
     if (n < 0) {
       if (errno == EINTR) continue;
       const uint16_t code = OsErrorFromErrno(errno);
@@ -137,10 +140,22 @@ bool FileClose(FileHandle h) {
   return true;
 }
 
-uint16_t FileRead(FileHandle h, void* buffer, uint16_t count) { return To16(ReadAll(h, buffer, count)); }
-int64_t FileReadLong(FileHandle h, void* buffer, uint32_t count) { return ReadAll(h, buffer, count); }
-uint16_t FileWrite(FileHandle h, const void* buffer, uint16_t count) { return To16(WriteAll(h, buffer, count)); }
-int64_t FileWriteLong(FileHandle h, const void* buffer, uint32_t count) { return WriteAll(h, buffer, count); }
+uint16_t FileRead(FileHandle h, void* buffer, uint16_t count) { return To16(ReadAll(h, kHere, buffer, count)); }
+int64_t FileReadLong(FileHandle h, void* buffer, uint32_t count) { return ReadAll(h, kHere, buffer, count); }
+uint16_t FileWrite(FileHandle h, const void* buffer, uint16_t count) { return To16(WriteAll(h, kHere, buffer, count)); }
+int64_t FileWriteLong(FileHandle h, const void* buffer, uint32_t count) { return WriteAll(h, kHere, buffer, count); }
+
+int64_t FileReadAt(FileHandle h, int64_t offset, void* buffer, uint32_t count) {
+  if (offset >= 0) return ReadAll(h, offset, buffer, count);
+  FileErrorClear();
+  return FileFailed<int64_t>(kOsNegativeSeek, -1);
+}
+
+int64_t FileWriteAt(FileHandle h, int64_t offset, const void* buffer, uint32_t count) {
+  if (offset >= 0) return WriteAll(h, offset, buffer, count);
+  FileErrorClear();
+  return FileFailed<int64_t>(kOsNegativeSeek, -1);
+}
 
 int64_t FileSeek(FileHandle h, int64_t distance, uint16_t method) {
   FileErrorClear();

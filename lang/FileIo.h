@@ -62,6 +62,13 @@ uint16_t FileWrite(FileHandle h, const void* buffer, uint16_t count);
 // As FileWrite with a 32-bit count; -1 on failure.
 int64_t FileWriteLong(FileHandle h, const void* buffer, uint32_t count);
 
+// Positioned forms: read or write at offset in one system call, leaving the file position
+// where it was (a table reading record after record, an index reading a page). Answers as
+// the Long forms (a write of 0 bytes truncates the file at offset); a negative offset fails
+// with 131.
+int64_t FileReadAt(FileHandle h, int64_t offset, void* buffer, uint32_t count);
+int64_t FileWriteAt(FileHandle h, int64_t offset, const void* buffer, uint32_t count);
+
 enum SeekMethod : uint16_t { kSeekStart = 0, kSeekCurrent = 1, kSeekEnd = 2 };
 // The new position, or -1 on failure (a position before the start is error 131).
 int64_t FileSeek(FileHandle h, int64_t distance, uint16_t method);

@@ -41,6 +41,24 @@ TEST_F(FileIoTest, WriteSeekReadRoundTrip) {
   EXPECT_EQ(ReadWholeFile(Name("t.dat")), "hello WORLD");
 }
 
+TEST_F(FileIoTest, PositionedReadsAndWritesLeaveThePositionAlone) {
+  WriteWholeFile(Name("t.dat"), "0123456789");
+  FileHandle h = FileOpen(Name("t.dat").c_str(), kOpenReadWrite);
+  ASSERT_TRUE(h.Valid());
+  FileSeek(h, 2, kSeekStart);
+  char buffer[8] = {};
+  EXPECT_EQ(FileReadAt(h, 6, buffer, 8), 4);
+  EXPECT_STREQ(buffer, "6789");
+  EXPECT_EQ(FileWriteAt(h, 0, "AB", 2), 2);
+  EXPECT_EQ(FileWriteAt(h, 12, "Z", 1), 1);  // beyond the end: the gap reads as zeros
+  EXPECT_EQ(FileSeek(h, 0, kSeekCurrent), 2);
+  EXPECT_EQ(FileReadAt(h, -1, buffer, 1), -1);
+  EXPECT_EQ(FileLastError(), kOsNegativeSeek);
+  EXPECT_EQ(FileWriteAt(h, 5, nullptr, 0), 0);  // truncates at the offset
+  FileClose(h);
+  EXPECT_EQ(ReadWholeFile(Name("t.dat")), "AB234");
+}
+
 TEST_F(FileIoTest, WritingNothingTruncatesAtThePosition) {
   WriteWholeFile(Name("t.dat"), "0123456789");
   FileHandle h = FileOpen(Name("t.dat").c_str(), kOpenReadWrite);
