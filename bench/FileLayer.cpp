@@ -79,71 +79,41 @@ int main(int argc, char** argv) {
   const int bareRo = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   char buffer[512];
 
-  auto lockLoop = [](FileHandle h) {
-    return [h](int count) {
+  // A kernel function that runs op(i) for i = 0 .. count - 1.
+  auto repeat = [](std::function<bool(int)> op) {
+    return [op](int count) {
       bool ok = true;
-      for (int i = 0; i < count; ++i) {
-        const uint64_t at = kRecordBase + 1 + static_cast<uint64_t>(i % 1000);
-        ok = FileLock(h, at, 1, false) && FileLock(h, at, 1, true) && ok;
-      }
+      for (int i = 0; i < count; ++i) ok = op(i) && ok;
       return ok;
     };
   };
-  auto bareLockLoop = [](int fd, short type) {
-    return [fd, type](int count) {
-      bool ok = true;
-      for (int i = 0; i < count; ++i) {
-        const uint64_t at = kRecordBase + 1 + static_cast<uint64_t>(i % 1000);
-        ok = BareLock(fd, type, at) && BareLock(fd, F_UNLCK, at) && ok;
-      }
-      return ok;
-    };
+  auto recordAt = [](int i) { return kRecordBase + 1 + static_cast<uint64_t>(i % 1000); };
+  auto pageAt = [](int i) { return static_cast<int64_t>(i % 1000) * 512; };
+  auto lockLoop = [&](FileHandle h) {
+    return repeat([=](int i) { return FileLock(h, recordAt(i), 1, false) && FileLock(h, recordAt(i), 1, true); });
   };
+  auto bareLockLoop = [&](int fd, short type) {
+    return repeat([=](int i) { return BareLock(fd, type, recordAt(i)) && BareLock(fd, F_UNLCK, recordAt(i)); });
+  };
+  const auto barePread = repeat([&](int i) { return pread(bareRw, buffer, 512, pageAt(i)) == 512; });
 
   const Kernel kernels[] = {
       {"record lock+unlock, writable", lockLoop(writable), bareLockLoop(bareRw, F_WRLCK)},
       {"record lock+unlock, read-only", lockLoop(readOnly), bareLockLoop(bareRo, F_RDLCK)},
-      {"read 512 bytes at an offset",
-       [&](int count) {
-         bool ok = true;
-         for (int i = 0; i < count; ++i) ok = FileReadAt(writable, static_cast<int64_t>(i % 1000) * 512, buffer, 512) == 512 && ok;
-         return ok;
-       },
-       [&](int count) {
-         bool ok = true;
-         for (int i = 0; i < count; ++i) ok = pread(bareRw, buffer, 512, static_cast<off_t>(i % 1000) * 512) == 512 && ok;
-         return ok;
-       }},
+      {"read 512 bytes at an offset", repeat([&](int i) { return FileReadAt(writable, pageAt(i), buffer, 512) == 512; }),
+       barePread},
       {"seek+read 512 bytes",
-       [&](int count) {
-         bool ok = true;
-         for (int i = 0; i < count; ++i) {
-           ok = FileSeek(writable, static_cast<int64_t>(i % 1000) * 512, kSeekStart) >= 0 && FileRead(writable, buffer, 512) == 512 && ok;
-         }
-         return ok;
-       },
-       [&](int count) {
-         bool ok = true;
-         for (int i = 0; i < count; ++i) ok = pread(bareRw, buffer, 512, static_cast<off_t>(i % 1000) * 512) == 512 && ok;
-         return ok;
-       }},
+       repeat([&](int i) { return FileSeek(writable, pageAt(i), kSeekStart) >= 0 && FileRead(writable, buffer, 512) == 512; }),
+       barePread},
       {"open+close, shared",
-       [&](int count) {
-         bool ok = true;
-         for (int i = 0; i < count; ++i) {
-           FileHandle h = FileOpen(path.c_str(), 0x00C2);
-           ok = h.Valid() && FileClose(h) && ok;
-         }
-         return ok;
-       },
-       [&](int count) {
-         bool ok = true;
-         for (int i = 0; i < count; ++i) {
-           const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-           ok = fd >= 0 && close(fd) == 0 && ok;
-         }
-         return ok;
-       },
+       repeat([&](int) {
+         FileHandle h = FileOpen(path.c_str(), 0x00C2);
+         return h.Valid() && FileClose(h);
+       }),
+       repeat([&](int) {
+         const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+         return fd >= 0 && close(fd) == 0;
+       }),
        10},
   };
 

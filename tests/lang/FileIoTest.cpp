@@ -21,6 +21,13 @@ using testing::WriteWholeFile;
 class FileIoTest : public ::testing::Test {
  protected:
   std::string Name(const std::string& leaf) const { return temp_.Path(leaf); }
+  // "t.dat" holding the digits, opened for reading and writing.
+  FileHandle OpenDigits() {
+    WriteWholeFile(Name("t.dat"), "0123456789");
+    FileHandle h = FileOpen(Name("t.dat").c_str(), kOpenReadWrite);
+    EXPECT_TRUE(h.Valid());
+    return h;
+  }
   TempFolder temp_;
 };
 
@@ -42,9 +49,7 @@ TEST_F(FileIoTest, WriteSeekReadRoundTrip) {
 }
 
 TEST_F(FileIoTest, PositionedReadsAndWritesLeaveThePositionAlone) {
-  WriteWholeFile(Name("t.dat"), "0123456789");
-  FileHandle h = FileOpen(Name("t.dat").c_str(), kOpenReadWrite);
-  ASSERT_TRUE(h.Valid());
+  FileHandle h = OpenDigits();
   FileSeek(h, 2, kSeekStart);
   char buffer[8] = {};
   EXPECT_EQ(FileReadAt(h, 6, buffer, 8), 4);
@@ -60,9 +65,7 @@ TEST_F(FileIoTest, PositionedReadsAndWritesLeaveThePositionAlone) {
 }
 
 TEST_F(FileIoTest, WritingNothingTruncatesAtThePosition) {
-  WriteWholeFile(Name("t.dat"), "0123456789");
-  FileHandle h = FileOpen(Name("t.dat").c_str(), kOpenReadWrite);
-  ASSERT_TRUE(h.Valid());
+  FileHandle h = OpenDigits();
   FileSeek(h, 4, kSeekStart);
   EXPECT_EQ(FileWrite(h, nullptr, 0), 0);
   EXPECT_EQ(FileSeek(h, 0, kSeekEnd), 4);
