@@ -140,6 +140,7 @@ uint16_t RunLoop(const uint8_t* pc, ModuleSymbol* const table) {
 
   Item* sp = StackTop;
   Item* const fp = CurrentFrame;
+  Item* const limit = StackLimit;
   const uint8_t* op;  // opcode byte of the running instruction
   uint16_t status;
 
@@ -150,7 +151,7 @@ uint16_t RunLoop(const uint8_t* pc, ModuleSymbol* const table) {
   } while (0)
 #define SAVE() (StackTop = sp, PcodePointer = pc)
 #define LOAD() (sp = StackTop, pc = PcodePointer)
-#define PUSH_SLOT() (sp < StackLimit ? ++sp : (SAVE(), InternalError(667), sp))
+#define PUSH_SLOT() (sp < limit ? ++sp : (SAVE(), InternalError(667), sp))
 #define CALL(kind)                                  \
   do {                                              \
     const uint16_t n = ReadU16(pc + 1);             \
@@ -176,15 +177,15 @@ uint16_t RunLoop(const uint8_t* pc, ModuleSymbol* const table) {
     ++pc;                                                                                  \
     NEXT();                                                                                \
   } while (0)
-#define NUMBER_COMPARE(relation)                                                          \
+#define NUMBER_COMPARE(cmp)                                                                \
   do {                                                                                     \
     Item& l = sp[-1];                                                                      \
     const Item& r = sp[0];                                                                 \
-    int sign;                                                                              \
-    if (l.type == kInteger && r.type == kInteger) sign = Sign(l.value.integer, r.value.integer); \
-    else if (IsPlainNumber(l) && IsPlainNumber(r)) sign = Sign(NumberAsDouble(l), NumberAsDouble(r)); \
+    bool holds;                                                                            \
+    if (l.type == kInteger && r.type == kInteger) holds = l.value.integer cmp r.value.integer; \
+    else if (IsPlainNumber(l) && IsPlainNumber(r)) holds = NumberAsDouble(l) cmp NumberAsDouble(r); \
     else goto generic;                                                                     \
-    SetLogical(l, Holds(relation, sign));                                                  \
+    SetLogical(l, holds);                                                                  \
     --sp;                                                                                  \
     ++pc;                                                                                  \
     NEXT();                                                                                \
@@ -274,7 +275,7 @@ pushdbl:
 
 frame: {
   const uint8_t params = pc[1], locals = pc[2];
-  if (ParamCount != params || sp + locals > StackLimit) goto generic;
+  if (ParamCount != params || sp + locals > limit) goto generic;
   LocalCount = static_cast<uint8_t>(params + locals);
   for (uint8_t i = 0; i < locals; ++i) SetNil(*++sp);
   pc += 3;
@@ -364,17 +365,17 @@ minus:
   ARITHMETIC(SubtractIntegers, -);
 
 lt:
-  NUMBER_COMPARE(Relation::Lt);
+  NUMBER_COMPARE(<);
 le:
-  NUMBER_COMPARE(Relation::Le);
+  NUMBER_COMPARE(<=);
 gt:
-  NUMBER_COMPARE(Relation::Gt);
+  NUMBER_COMPARE(>);
 ge:
-  NUMBER_COMPARE(Relation::Ge);
+  NUMBER_COMPARE(>=);
 eq:
-  NUMBER_COMPARE(Relation::Eq);
+  NUMBER_COMPARE(==);
 ne:
-  NUMBER_COMPARE(Relation::Ne);
+  NUMBER_COMPARE(!=);
 
 inc:
   if (sp->type != kInteger || sp->value.integer == INT32_MAX) goto generic;
