@@ -134,7 +134,8 @@ TEST(StartupTest, ProcessorFaultIsReportedWithTheTrace) {
   const std::string report = std::string(folder) + "/Error.txt";
   ReportPathSet(report.c_str());
   EXPECT_EXIT(RunProgram({&m}), ::testing::ExitedWithCode(1),
-              "General Protection Fault\\.\n.*- Llamado desde CRASH\\(0\\)\r\n- Llamado desde MAIN\\(5\\)\r\n");
+              "General Protection Fault\\.\n.*- Llamado desde CRASH\\(0\\)\r\n- Llamado desde MAIN\\(5\\)\r\n"
+              ".*Error de Protecci\xC3\xB3n General: - Llamado desde CRASH");
   ReportPathSet(nullptr);
   std::ifstream in(report, std::ios::binary);
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
