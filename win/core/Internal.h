@@ -78,6 +78,12 @@ void DestroyMenusOf(Window* w);
 HCURSOR SystemCursor(WORD id);
 void ResetCursors();
 
+// Caret.cpp — BeginPaint hides the owner's caret (true when it did, for EndPaint to show it
+// again); geometry changes and destruction erase or drop it.
+bool CaretHideForPaint(HWND hwnd);
+void CaretBeforeGeometryChange(HWND hwnd);
+void CaretWindowGone(HWND hwnd);
+
 // SystemClassList.cpp
 void RegisterSystemClasses();
 
