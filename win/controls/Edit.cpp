@@ -130,7 +130,8 @@ void Edit::scrollToCaret() {
     first_ = 0;
     return;
   }
-  const int jump = width / 4;  // scroll by a quarter of the width, so typing does not scroll at every key
+  // Scroll by a quarter of the width past the caret, so typing does not scroll at every key.
+  const int jump = width / 4;
   if (caret < first_) {
     size_t f = caret;
     while (f > 0 && ext[caret] - ext[f - 1] <= jump) --f;
@@ -140,7 +141,6 @@ void Edit::scrollToCaret() {
     while (f < caret && ext[caret] - ext[f] > width - jump) ++f;
     first_ = f;
   }
-  while (first_ > 0 && ext[n] - ext[first_ - 1] <= width) --first_;  // no blank space after the end
 }
 
 void Edit::invalidate() const { InvalidateRect(hwnd_, nullptr, FALSE); }
@@ -197,6 +197,7 @@ void Edit::insert(std::string_view text, EditBuffer::Change kind) {
   const bool cut = take < text.size();
   if (take == 0 && !text.empty()) {
     MessageBeep(0);
+    NotifyCommand(hwnd_, EN_MAXTEXT);
     return;
   }
   const EditBuffer::Replaced r = buffer_.replaceSelection(text.substr(0, take), kind);
