@@ -49,7 +49,7 @@ bool MakeEnhMetaFile(std::vector<uint8_t> bytes, EnhMetaFile* out, std::string* 
   if (total < headerSize || total % 4) return fail("bad metafile size in header");
   if (total > bytes.size()) return fail("metafile is truncated");
   bytes.resize(total);
-  const DWORD nDesc = u32(bytes.data() + 64), offDesc = u32(bytes.data() + 68);
+  const DWORD nDesc = u32(bytes.data() + 60), offDesc = u32(bytes.data() + 64);
   if (nDesc && (offDesc < kMinHeader || offDesc > headerSize || nDesc > (headerSize - offDesc) / 2))
     return fail("description outside the header");
   out->records.clear();

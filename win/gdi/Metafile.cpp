@@ -60,7 +60,10 @@ HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
   const std::string file = owned->recorder->fileName;
   EnhMetaFile emf;
   std::string error;
-  if (!MakeEnhMetaFile(owned->recorder->finish(), &emf, &error)) return HENHMETAFILE{};
+  if (!MakeEnhMetaFile(owned->recorder->finish(), &emf, &error)) {
+    SetEnhMetaFileError(error);
+    return HENHMETAFILE{};
+  }
   if (!file.empty() && !writeFile(file.c_str(), emf.bytes)) return HENHMETAFILE{};
   return AddEnhMetaFile(std::move(emf));
 }
