@@ -1,6 +1,7 @@
 // The umbrella header of the Win32-shaped platform layer: include this to use it.
 #pragma once
 
+#include "win/Bitmaps.h"
 #include "win/ButtonControl.h"
 #include "win/Caret.h"
 #include "win/Clipboard.h"
@@ -10,6 +11,7 @@
 #include "win/DeviceContext.h"
 #include "win/DragDrop.h"
 #include "win/EditControl.h"
+#include "win/Gdi.h"
 #include "win/GdiObject.h"
 #include "win/GlobalMemory.h"
 #include "win/Keys.h"
@@ -17,6 +19,7 @@
 #include "win/Menu.h"
 #include "win/MessageBox.h"
 #include "win/Messages.h"
+#include "win/Metafile.h"
 #include "win/MonthCalendar.h"
 #include "win/Paint.h"
 #include "win/Platform.h"
@@ -25,5 +28,6 @@
 #include "win/Surface.h"
 #include "win/SystemMetrics.h"
 #include "win/SystemTime.h"
+#include "win/Text.h"
 #include "win/Types.h"
 #include "win/User.h"
