@@ -13,6 +13,8 @@ MonthCalendarNames& names() {
   return n;
 }
 
+unsigned g_namesGeneration = 0;
+
 std::optional<SYSTEMTIME>& todayOverride() {
   static std::optional<SYSTEMTIME> t;
   return t;
@@ -29,7 +31,10 @@ MonthCalendarNames DefaultMonthCalendarNames() {
   return n;
 }
 
-void SetMonthCalendarNames(const MonthCalendarNames& n) { names() = n; }
+void SetMonthCalendarNames(const MonthCalendarNames& n) {
+  names() = n;
+  ++g_namesGeneration;
+}
 const MonthCalendarNames& CurrentMonthCalendarNames() { return names(); }
 
 void SetMonthCalendarToday(const SYSTEMTIME* today) {
@@ -42,6 +47,8 @@ void SetMonthCalendarToday(const SYSTEMTIME* today) {
 }  // namespace win
 
 namespace win::controls {
+
+unsigned NamesGeneration() { return g_namesGeneration; }
 
 Date SystemToday() {
   SYSTEMTIME st;

@@ -46,9 +46,12 @@ HFONT MonthCalendar::titleFont() const {
 void MonthCalendar::dropTitleFont() {
   if (titleFont_) DeleteTitleFont(titleFont_, font());
   titleFont_ = HFONT{};
+  metricsKey_.reset();
 }
 
 CalendarMetrics MonthCalendar::metrics() const {
+  const MetricsKey key{font().value(), style() & (MCS_SHORTDAYSOFWEEK), shown_, today(), NamesGeneration()};
+  if (metricsKey_ == key) return metrics_;
   const CalendarTexts t(style());
   CalendarMetrics m;
   const HFONT f = font(), bold = titleFont();
@@ -63,7 +66,20 @@ CalendarMetrics MonthCalendar::metrics() const {
   m.monthWidth = MeasureText(bold, t.monthName(shown_)).cx;
   m.yearWidth = MeasureText(bold, t.yearText(shown_)).cx;
   m.spaceWidth = MeasureText(bold, " ").cx;
+  metricsKey_ = key;
+  metrics_ = m;
   return m;
+}
+
+int MonthCalendar::pressedButton() const {
+  if (press_ != Press::Prev && press_ != Press::Next) return 0;
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(hwnd_, &p);
+  const CalendarLayout l = layout();
+  const RECT& button = press_ == Press::Prev ? l.prev : l.next;
+  if (!PtInRect(&button, p)) return 0;
+  return press_ == Press::Prev ? -1 : 1;
 }
 
 CalendarLayout MonthCalendar::layout() const { return LayoutCalendar(metrics(), style(), ClientRect(hwnd_)); }
@@ -162,20 +178,14 @@ void MonthCalendar::pressAt(POINT p) {
 
 void MonthCalendar::repeatPress() {
   if (press_ != Press::Prev && press_ != Press::Next) return;
-  POINT p;
-  GetCursorPos(&p);
-  ScreenToClient(hwnd_, &p);
-  const CalendarLayout l = layout();
-  const RECT& button = press_ == Press::Prev ? l.prev : l.next;
   SetTimer(hwnd_, kRepeatTimer, kRepeatNextMs, nullptr);
-  if (!PtInRect(&button, p)) return;
-  const int step = monthDelta_ > 0 ? monthDelta_ : 1;
-  navigate(press_ == Press::Prev ? -step : step);
+  if (const int direction = pressedButton()) navigate(direction * (monthDelta_ > 0 ? monthDelta_ : 1));
 }
 
 void MonthCalendar::endPress() {
   const Press was = press_;
   press_ = Press::None;
+  invalidate();
   KillTimer(hwnd_, kRepeatTimer);
   if (GetCapture() == hwnd_) ReleaseCapture();
   if (was == Press::Days && IsWindow(hwnd_)) notify(MCN_SELECT);
@@ -200,6 +210,8 @@ LRESULT MonthCalendar::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         HitTestCalendar(layout(), shown_, firstDay_, &hit);
         Date d;
         if (hit.uHit == MCHT_CALENDARDATE && DateFromSystemTime(hit.st, &d) && inRange(d)) select(d, true);
+      } else if (press_ != Press::None) {
+        invalidate();  // the held button looks pressed only while the pointer is over it
       }
       return 0;
     case WM_LBUTTONUP:

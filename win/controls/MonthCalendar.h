@@ -18,6 +18,8 @@ namespace win::controls {
 
 // Today from the clock, or from SetMonthCalendarToday.
 Date SystemToday();
+// Counts SetMonthCalendarNames calls (measurements of the texts are stale after one).
+unsigned NamesGeneration();
 
 class MonthCalendar {
  public:
@@ -37,9 +39,20 @@ class MonthCalendar {
   HFONT titleFont() const;
   CalendarMetrics metrics() const;
   CalendarLayout layout() const;
+  // The title button held down with the pointer over it: -1 previous, 1 next, 0 none.
+  int pressedButton() const;
 
  private:
   enum class Press : uint8_t { None, Days, Prev, Next };
+
+  // What the measured metrics depend on.
+  struct MetricsKey {
+    uintptr_t font = 0;
+    DWORD style = 0;
+    Date shown, today;
+    unsigned names = 0;
+    friend bool operator==(const MetricsKey&, const MetricsKey&) = default;
+  };
 
   bool inRange(const Date& d) const;
   Date clampToRange(const Date& d) const;
@@ -65,6 +78,8 @@ class MonthCalendar {
   int monthDelta_ = 0;  // 0: one month
   HFONT font_;
   mutable HFONT titleFont_;  // the bold font of the title, made on first use
+  mutable std::optional<MetricsKey> metricsKey_;
+  mutable CalendarMetrics metrics_;
   Press press_ = Press::None;
 };
 
