@@ -219,5 +219,63 @@ TEST_F(ControlPixelTest, DayNamesFollowTheNamesTheProgramSets) {
   EXPECT_TRUE(cellShows(*s, first->rc, "M", title, font, 1));
 }
 
+// Paints like the component library: BeginPaint, then the class procedure paints into a
+// memory bitmap passed as WM_PAINT's wParam, then the bitmap is copied to the window.
+WNDPROC g_classProc = nullptr;
+LRESULT DoubleBufferedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m != WM_PAINT || w) return CallWindowProcA(g_classProc, h, m, w, l);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  RECT r;
+  GetClientRect(h, &r);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bm = CreateCompatibleBitmap(dc, r.right, r.bottom);
+  HGDIOBJ old = SelectObject(mem, bm);
+  CallWindowProcA(g_classProc, h, WM_ERASEBKGND, static_cast<WPARAM>(mem.value()), static_cast<LPARAM>(mem.value()));
+  CallWindowProcA(g_classProc, h, WM_PAINT, static_cast<WPARAM>(mem.value()), 0);
+  BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteObject(bm);
+  DeleteDC(mem);
+  EndPaint(h, &ps);
+  return 0;
+}
+
+TEST_F(ControlPixelTest, PaintingIntoAProgramsMemoryDcGivesTheSamePicture) {
+  struct Case {
+    const char* cls;
+    DWORD style;
+    DWORD ex;
+    const char* text;
+  } cases[] = {
+      {WC_BUTTONA, BS_AUTO3STATE, 0, "Caja"},
+      {WC_BUTTONA, BS_DEFPUSHBUTTON, 0, "Aceptar"},
+      {WC_EDITA, ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, "22/02/1967"},
+      {MONTHCAL_CLASSA, MCS_WEEKNUMBERS, 0, ""},
+  };
+  for (const Case& c : cases) {
+    HWND direct = control(c.cls, c.style, 10, 10, 200, 170, 1, c.text, c.ex);
+    HWND buffered = control(c.cls, c.style, 220, 10, 200, 170, 2, c.text, c.ex);
+    g_classProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(buffered, GWLP_WNDPROC));
+    SetWindowLongPtrA(buffered, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DoubleBufferedProc));
+    SendMessageA(direct, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(buffered, BM_SETCHECK, BST_CHECKED, 0);
+    InvalidateRect(buffered, nullptr, TRUE);
+    EXPECT_TRUE(samePixels(*pixels(direct), *pixels(buffered))) << c.cls;
+    if (std::string(c.cls) == WC_EDITA) {  // with the caret on: it survives the copy
+      SetFocus(buffered);
+      SendMessageA(buffered, EM_SETSEL, 3, 3);
+      InvalidateRect(buffered, nullptr, TRUE);
+      auto s = pixels(buffered);
+      POINT caret;
+      GetCaretPos(&caret);
+      EXPECT_EQ(at(*s, caret.x, caret.y + 2), 0u) << "the caret inverts the white background";
+      SetFocus(form);
+    }
+    DestroyWindow(direct);
+    DestroyWindow(buffered);
+  }
+}
+
 }  // namespace
 }  // namespace wintest
