@@ -86,7 +86,7 @@ void RunAdvances(const DeviceContext& dc, const RealFont& f, const char16_t* tex
     for (size_t i = 0; i < n; ++i) breaks += text[i] == u' ';
   int given = 0, seen = 0;
   for (size_t i = 0; i < n; ++i) {
-    int a = f.advance(text[i]) + extra;
+    int a = std::clamp(f.advance(text[i]) + extra, -(1 << 20), 1 << 20);
     if (breaks && text[i] == u' ') {
       // the justification's share of this blank, in logical units, spread as evenly as possible
       ++seen;
@@ -172,8 +172,9 @@ BOOL TextRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
   const RealFont f = Realize(dc);
   std::vector<int> adv;
   RunAdvances(dc, f, text, n, logical, adv);
-  int width = 0;
-  for (int a : adv) width += a;
+  int64_t total = 0;
+  for (int a : adv) total += a;
+  const int width = static_cast<int>(std::clamp<int64_t>(total, -(int64_t{1} << 28), int64_t{1} << 28));
   const DcState& s = dc.state;
   const bool updateCp = s.textAlign & TA_UPDATECP;
   if (updateCp) x = s.current.x, y = s.current.y;
@@ -223,7 +224,7 @@ BOOL TextRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
   }
   if (f.face) {
     const int em = static_cast<int>(std::lround(f.em));
-    int pen = left;
+    int64_t pen = left;
     RECT visible;
     const RECT runBox{left - em, baseline - 2 * em, left + width + em, baseline + 2 * em};
     if (IntersectRect(&visible, &runBox, &t.bounds)) {
@@ -232,7 +233,7 @@ BOOL TextRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
           pen += adv[i];
           continue;
         }
-        if (const Glyph* g = f.face->glyph(text[i], em, f.embolden, f.oblique)) drawGlyph(t, clip, *g, pen, baseline, fg);
+        if (const Glyph* g = f.face->glyph(text[i], em, f.embolden, f.oblique)) drawGlyph(t, clip, *g, static_cast<int>(pen), baseline, fg);
         pen += adv[i];
       }
     }
@@ -294,7 +295,7 @@ BOOL GetTextExtentPoint32W(HDC hdc, const WCHAR* text, int count, SIZE* size) {
   const RealFont f = Realize(*dc);
   std::vector<int> adv;
   RunAdvances(*dc, f, text, static_cast<size_t>(count), nullptr, adv);
-  int w = 0;
+  double w = 0;
   for (int a : adv) w += a;
   size->cx = f.toLogicalX(w);
   size->cy = f.toLogicalY(f.ascent + f.descent);
