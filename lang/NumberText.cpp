@@ -29,34 +29,27 @@ constexpr double kUint64Limit = 18446744073709551616.0;
 // Doubles at or above 2^52 have no fraction bits.
 constexpr double kNoFraction = 4503599627370496.0;
 
-// Number of decimal digits of an integral non-negative double (at least 1).
-unsigned DigitCount(double v) {
-  if (v < kUint64Limit) {
-    uint64_t u = static_cast<uint64_t>(v);
-    unsigned n = 1;
-    while (u >= 10) {
-      u /= 10;
-      ++n;
-    }
-    return n;
-  }
-  return static_cast<unsigned>(std::snprintf(nullptr, 0, "%.0f", v));
-}
+// Room for the digits of any finite double.
+constexpr size_t kDigitRoom = 330;
 
-// Writes the `count` last decimal digits of an integral non-negative double (zero-padded)
-// so that they end just before `end`.
-void WriteDigits(double v, char* end, unsigned count) {
+// Writes the decimal digits of an integral non-negative double so that they end at `end`,
+// at least `minimum` of them (zero-padded); returns where they start.
+char* WriteDigits(double v, char* end, unsigned minimum) {
+  char* p = end;
   if (v < kUint64Limit) {
     uint64_t u = static_cast<uint64_t>(v);
-    for (unsigned i = 0; i < count; ++i) {
-      *--end = static_cast<char>('0' + u % 10);
+    do {
+      *--p = static_cast<char>('0' + u % 10);
       u /= 10;
-    }
-    return;
+    } while (u);
+  } else {
+    char digits[kDigitRoom];
+    const int n = std::snprintf(digits, sizeof digits, "%.0f", v);
+    p -= n;
+    std::memcpy(p, digits, static_cast<size_t>(n));
   }
-  char digits[400];
-  const int n = std::snprintf(digits, sizeof digits, "%.0f", v);
-  for (unsigned i = 0; i < count; ++i) *--end = i < unsigned(n) ? digits[n - 1 - i] : '0';
+  while (static_cast<unsigned>(end - p) < minimum) *--p = '0';
+  return p;
 }
 
 void Asterisks(unsigned width, char* out) {
@@ -66,23 +59,23 @@ void Asterisks(unsigned width, char* out) {
 
 // Lays out sign, integer digits, point and fraction digits right-aligned in `width`.
 void Emit(bool minus, double integer, double fraction, unsigned decimals, unsigned width, char* out) {
-  const unsigned intDigits = DigitCount(integer);
-  const unsigned length = (minus ? 1 : 0) + intDigits + (decimals ? decimals + 1 : 0);
+  char text[2 * kDigitRoom];
+  char* const end = text + sizeof text;
+  char* start = end;
+  if (decimals) {
+    start = WriteDigits(fraction, end, decimals);
+    *--start = '.';
+  }
+  start = WriteDigits(integer, start, 1);
+  if (minus) *--start = '-';
+  const size_t length = static_cast<size_t>(end - start);
   if (length > width) {
     Asterisks(width, out);
     return;
   }
+  std::memset(out, ' ', width - length);
+  std::memcpy(out + width - length, start, length);
   out[width] = 0;
-  char* end = out + width;
-  if (decimals) {
-    WriteDigits(fraction, end, decimals);
-    end -= decimals;
-    *--end = '.';
-  }
-  WriteDigits(integer, end, intDigits);
-  end -= intDigits;
-  if (minus) *--end = '-';
-  std::memset(out, ' ', static_cast<size_t>(end - out));
 }
 
 }  // namespace

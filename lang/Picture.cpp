@@ -7,6 +7,7 @@
 // CR/DB, Z, B, E for non-numbers, and the scroll width.
 #include "lang/Picture.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -21,6 +22,28 @@ namespace {
 
 constexpr size_t kSourceBuffer = kNumberField + 2;  // a number one character wider, and its NUL
 constexpr size_t kStackOutput = 1024;
+
+// Placeholder characters per kind, one bit per PictureKind, one byte per character.
+constexpr std::array<uint8_t, 256> BuildPlaceholders() {
+  std::array<uint8_t, 256> t{};
+  const auto mark = [&t](PictureKind kind, const char* chars, bool bothCases) {
+    for (const char* p = chars; *p; ++p) {
+      const auto c = static_cast<uint8_t>(*p);
+      t[c] |= uint8_t(1u << unsigned(kind));
+      if (bothCases && c >= 'A' && c <= 'Z') t[c + 32] |= uint8_t(1u << unsigned(kind));
+    }
+  };
+  mark(PictureKind::Number, "9#*$", false);
+  mark(PictureKind::Date, "9#*$", false);
+  mark(PictureKind::Logical, "L#Y", true);
+  mark(PictureKind::Character, "9#ALNXY!", true);
+  return t;
+}
+constexpr std::array<uint8_t, 256> kPlaceholders = BuildPlaceholders();
+
+inline bool Placeholder(PictureKind kind, char c) {
+  return (kPlaceholders[static_cast<uint8_t>(c)] >> unsigned(kind)) & 1;
+}
 
 bool IsNumberItem(const Item& v) { return (v.type & (kInteger | kDouble | kWord)) != 0; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -48,7 +71,7 @@ const char* TemplateOf(const Item& value, const Picture& picture, size_t& length
 
 size_t CountPlaceholders(PictureKind kind, const char* t, size_t n) {
   size_t count = 0;
-  for (size_t i = 0; i < n; ++i) count += IsPlaceholder(kind, t[i]);
+  for (size_t i = 0; i < n; ++i) count += Placeholder(kind, t[i]);
   return count;
 }
 
@@ -128,7 +151,7 @@ size_t Merge(const Source& s, const PictureInfo& info, const char* t, size_t tle
   size_t j = 0, p = 0, i = 0;
   for (; p < s.length; ++i) {
     const char tc = i < tlen ? t[i] : '#';
-    if (!IsPlaceholder(s.kind, tc)) {
+    if (!Placeholder(s.kind, tc)) {
       if (number && tc == '.') {
         out[j++] = info.european ? ',' : '.';
         ++p;
@@ -146,7 +169,7 @@ size_t Merge(const Source& s, const PictureInfo& info, const char* t, size_t tle
     else out[j++] = info.upper || tc == '!' ? ToUpperChar(sc) : sc;
   }
   if (info.insertLiterals || number)
-    for (; i < tlen; ++i) out[j++] = IsPlaceholder(s.kind, t[i]) ? ' ' : t[i];
+    for (; i < tlen; ++i) out[j++] = Placeholder(s.kind, t[i]) ? ' ' : t[i];
   return j;
 }
 
@@ -245,21 +268,7 @@ PictureKind PictureKindOf(const Item& value) {
   return PictureKind::Character;
 }
 
-bool IsPlaceholder(PictureKind kind, char c) {
-  switch (kind) {
-    case PictureKind::Number:
-    case PictureKind::Date: return c == '9' || c == '#' || c == '*' || c == '$';
-    case PictureKind::Logical: {
-      const char u = ToUpperChar(c);
-      return u == 'L' || u == '#' || u == 'Y';
-    }
-    case PictureKind::Character: {
-      const char u = ToUpperChar(c);
-      return u == '9' || u == '#' || u == 'A' || u == 'L' || u == 'N' || u == 'X' || u == 'Y' || u == '!';
-    }
-  }
-  return false;
-}
+bool IsPlaceholder(PictureKind kind, char c) { return Placeholder(kind, c); }
 
 size_t TransformBound(const Item& value, const Picture& picture) {
   size_t tlen;

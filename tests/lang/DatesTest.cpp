@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "lang/DateNative.h"
 #include "lang/Dates.h"
 #include "tests/lang/LangFixture.h"
 #include "vm/Handlers.h"
@@ -141,6 +142,31 @@ TEST_F(DatesTest, SetDateFormatKeepsTenUpperCaseCharacters) {
   EXPECT_STREQ(DateTemplate(), "99-99-9999");
   EXPECT_TRUE(SetDateFormat("", 0));
   EXPECT_STREQ(ActiveDateFormat(), "DD-MM-YYYY");
+}
+
+// A native function that returns the date of its text argument and stores it into its second.
+void DateOfText() {
+  StoreParDateString(ParString(1), 2);
+  RetDateString(ParString(1));
+}
+
+class DateNativeTest : public LangTest {
+ protected:
+  void SetUp() override {
+    module_.Native("DATEOFTEXT", &DateOfText);
+    LangTest::SetUp();
+  }
+};
+
+TEST_F(DateNativeTest, DatesFromSortTexts) {
+  Item* target = ItemHold(nullptr);
+  Item r = Call("DATEOFTEXT", {Str("20240307"), [target] { PushRef(*target); }});
+  EXPECT_EQ(r.type, kDate);
+  EXPECT_EQ(r.value.integer, JulianFromDmy(7, 3, 2024));
+  EXPECT_EQ(target->type, kDate);
+  EXPECT_EQ(target->value.integer, JulianFromDmy(7, 3, 2024));
+  EXPECT_EQ(Call("DATEOFTEXT", {Str("2024")}).value.integer, 0);
+  EXPECT_EQ(Call("DATEOFTEXT", {Int(1)}).value.integer, 0);
 }
 
 TEST(DateNamesTest, SpanishNamesInTheRunTimeCodePage) {

@@ -1,7 +1,9 @@
 #include <string>
 
 #include "lang/Dates.h"
+#include "lang/NumberText.h"
 #include "lang/Picture.h"
+#include "vm/Memory.h"
 #include "tests/lang/LangFixture.h"
 
 namespace xb::testing {
@@ -167,6 +169,24 @@ TEST_F(PictureTest, TypesOutsideThePicturesDomainAreRejected) {
   EXPECT_EQ(result.type, kNil);
   EXPECT_TRUE(Transform(I(1), Nil(), result));
   EXPECT_EQ(std::string(StringChars(result), StringLength(result)), Blanks(9) + "1");
+}
+
+// The formatter and the number writer allocate nothing; TRANSFORM only its result string.
+TEST_F(PictureTest, AllocatesOnlyTheResult) {
+  const Item value = D(-1234.5);
+  const Item picture = S("@E( 99,999.99");
+  Item* first = ItemHold(nullptr);
+  Item* second = ItemHold(nullptr);
+  char out[64];
+  const int64_t start = MemLiveCount();
+  const Picture parsed = ParsePicture(StringChars(picture), StringLength(picture));
+  EXPECT_EQ(std::string(out, TransformInto(value, parsed, out)), "(1.234,50)");
+  NumToText(value, 12, 2, out);
+  EXPECT_EQ(MemLiveCount(), start);
+  ASSERT_TRUE(Transform(value, picture, *first));
+  const int64_t transformCost = MemLiveCount() - start;
+  NewStringCopy(*second, "(1.234,50)", 10);
+  EXPECT_EQ(transformCost, MemLiveCount() - start - transformCost);
 }
 
 TEST_F(PictureTest, LongResultsAreComplete) {

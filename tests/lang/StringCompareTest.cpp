@@ -86,6 +86,25 @@ TEST(StringCompareTest, ExactSettingAndLengths) {
   Settings.exact = 0;
 }
 
+// Long keys: the first difference may lie anywhere, also past whole eight-byte words.
+TEST(StringCompareTest, DifferenceAtEveryPosition) {
+  for (size_t length = 1; length <= 40; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      std::string a(length, 'k'), b(length, 'k');
+      a[at] = '\xF1';  // ñ: after n by collation, after every letter by bytes
+      b[at] = 'o';
+      EXPECT_EQ(Compare(a, b, kCompareExactEq), 1) << length << " at " << at;
+      EXPECT_EQ(Compare(b, a, kCompareExactEq), -1) << length << " at " << at;
+      EXPECT_EQ(Compare(a, b, kCompareLt), -1) << length << " at " << at;
+      EXPECT_EQ(Compare(b, a, kCompareGt), 1) << length << " at " << at;
+      b[at] = 'n';
+      EXPECT_EQ(Compare(a, b, kCompareLt), 1) << length << " at " << at;
+      b[at] = '\xF1';
+      EXPECT_EQ(Compare(a, b, kCompareExactEq), 0);
+    }
+  }
+}
+
 // The comparison operators with SET EXACT changed through SET itself.
 class ComparisonOperatorTest : public LangTest {};
 
