@@ -40,6 +40,9 @@ TEST_F(PictureTest, ParsesFunctionLettersAndTemplate) {
   const Picture twoBlanks = ParsePicture("@R  X", 5);  // only one blank ends the function part
   EXPECT_EQ(std::string(twoBlanks.templ, twoBlanks.templLength), " X");
   EXPECT_EQ(ParsePicture("@Z", 2).templLength, 0u);
+  // A and K are kept for the edit control and change nothing here.
+  EXPECT_EQ(Format(S("ab1"), "@AK"), "ab1");
+  EXPECT_EQ(Format(I(42), "@K 999"), " 42");
 }
 
 TEST_F(PictureTest, ExamplesOfTheReference) {
