@@ -14,7 +14,7 @@
 #include "lang/Dates.h"
 #include "lang/NumberText.h"
 #include "lang/Picture.h"
-#include "lang/Set.h"
+#include "lang/Runtime.h"
 #include "vm/HeapBox.h"
 #include "vm/Native.h"
 #include "vm/Startup.h"
@@ -196,7 +196,7 @@ int Check() {
 
 int main(int argc, char** argv) {
   if (!VmStartup()) return 1;
-  SetDefaults();
+  LangStartup();
   int rc = 0;
   if (argc == 2 && std::strcmp(argv[1], "--check") == 0) {
     rc = Check();
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
   }
-  SetRelease();
+  LangShutdown();
   VmShutdown();
   return rc;
 }

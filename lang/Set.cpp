@@ -10,8 +10,8 @@
 
 #include "lang/CharTables.h"
 #include "lang/Dates.h"
+#include "lang/Errors.h"
 #include "vm/Execute.h"
-#include "vm/Hooks.h"
 #include "vm/Memory.h"
 #include "vm/Native.h"
 #include "vm/SetState.h"
@@ -95,15 +95,10 @@ const Item* NewValue() {
   return usable ? v : nullptr;
 }
 
-// The argument error of a numeric value that does not fit 16 bits: BASE 2020, no permissions.
+// The argument error of a numeric value that does not fit 16 bits: BASE 2020 without
+// permissions, so the error block can only end the call (BREAK) or the program.
 void RaiseTooLarge() {
-  ErrorRecord record{};
-  record.severity = 2;
-  record.gencode = 1;
-  record.subcode = kSetTooLarge;
-  record.subsystem = "BASE";
-  record.operation = "SET";
-  if (Hooks.errorLaunch(record) == kStatusAbandon) CallStatus = kStatusAbandon;
+  if (RaiseBaseError("BASE", kSetTooLarge, 0) == kStatusAbandon) CallStatus = kStatusAbandon;
 }
 
 void StoreLogical(uint8_t& field, const Item* v) {

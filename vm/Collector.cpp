@@ -117,7 +117,7 @@ void CollectAttempt() {
   if (MemLiveCount() >= collector_detail::threshold) CollectNow();
 }
 
-void Poll() {
+void RunPoll() {
   if (Hooks.poll) Hooks.poll(); else CollectAttempt();
 }
 

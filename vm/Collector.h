@@ -43,7 +43,7 @@ extern int64_t threshold;  // live bytes at which the next collection is due
 
 // The loop-top poll: the installed poll hook (idle callbacks and listeners, which include the
 // collector), or a collection attempt when none is installed.
-void Poll();
+void RunPoll();
 // Whether a POLL instruction has anything to do.
 inline bool PollPending() { return Hooks.poll != nullptr || MemLiveCount() >= collector_detail::threshold; }
 

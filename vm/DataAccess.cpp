@@ -12,6 +12,7 @@
 #include "vm/Memvar.h"
 #include "vm/Native.h"
 #include "vm/Pcode.h"
+#include "vm/Sequence.h"
 
 namespace xb {
 namespace {
@@ -136,6 +137,14 @@ struct WithSlots {
 
 }  // namespace
 
+void SequenceWithDepth(uint16_t event, uintptr_t* data) {
+  if (event == kSequenceBegin) {
+    *data = with.count;
+  } else if (event == kSequenceResume) {
+    while (with.count > *data) ItemRelease(with.slots[--with.count]);
+  }
+}
+
 void WithSlotsFree() {
   for (uint32_t i = 0; i < with.count; ++i) ItemRelease(with.slots[i]);
   MemFree(with.slots);
@@ -213,7 +222,7 @@ uint16_t Op_ENDPROC() { ExecRunning = false; return 0; }
 uint16_t Op_ENDBLOCK() { ExecRunning = false; return 0; }
 
 uint16_t Op_POLL() {
-  Poll();
+  RunPoll();
   return 0;
 }
 

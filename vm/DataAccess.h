@@ -14,5 +14,8 @@ void FrameDeclare(uint8_t params, uint8_t locals);
 void StoreLocal(Item& local);
 // Releases every open WITH OBJECT slot (shutdown).
 void WithSlotsFree();
+// The sequence callback that closes the WITH OBJECT slots a BREAK left open: it keeps the
+// slot depth at BEGIN SEQUENCE and restores it when execution resumes at the RECOVER code.
+void SequenceWithDepth(uint16_t event, uintptr_t* data);
 
 }  // namespace xb

@@ -161,6 +161,21 @@ uint16_t RunLoop(const uint8_t* pc, ModuleSymbol* const table) {
     if (status) goto failed;                        \
     NEXT();                                         \
   } while (0)
+#define ARITHMETIC(integers, op)                                                           \
+  do {                                                                                     \
+    Item& l = sp[-1];                                                                      \
+    const Item& r = sp[0];                                                                 \
+    if (l.type == kInteger && r.type == kInteger) {                                        \
+      if (!integers(l, r)) goto generic;                                                   \
+    } else if (IsPlainNumber(l) && IsPlainNumber(r)) {                                     \
+      SetDouble(l, NumberAsDouble(l) op NumberAsDouble(r), 0, LargerDecimals(l, r));       \
+    } else {                                                                               \
+      goto generic;                                                                        \
+    }                                                                                      \
+    --sp;                                                                                  \
+    ++pc;                                                                                  \
+    NEXT();                                                                                \
+  } while (0)
 #define NUMBER_COMPARE(relation)                                                          \
   do {                                                                                     \
     Item& l = sp[-1];                                                                      \
@@ -210,7 +225,7 @@ poll:
   ++pc;
   if (PollPending()) {
     SAVE();
-    Poll();
+    RunPoll();
     LOAD();
   }
   NEXT();
@@ -343,35 +358,10 @@ send:
 eval:
   CALL(CallKind::Eval);
 
-plus: {
-  Item& l = sp[-1];
-  const Item& r = sp[0];
-  if (l.type == kInteger && r.type == kInteger) {
-    if (!AddIntegers(l, r)) goto generic;
-  } else if (IsPlainNumber(l) && IsPlainNumber(r)) {
-    SetDouble(l, NumberAsDouble(l) + NumberAsDouble(r), 0, LargerDecimals(l, r));
-  } else {
-    goto generic;
-  }
-  --sp;
-  ++pc;
-  NEXT();
-}
-
-minus: {
-  Item& l = sp[-1];
-  const Item& r = sp[0];
-  if (l.type == kInteger && r.type == kInteger) {
-    if (!SubtractIntegers(l, r)) goto generic;
-  } else if (IsPlainNumber(l) && IsPlainNumber(r)) {
-    SetDouble(l, NumberAsDouble(l) - NumberAsDouble(r), 0, LargerDecimals(l, r));
-  } else {
-    goto generic;
-  }
-  --sp;
-  ++pc;
-  NEXT();
-}
+plus:
+  ARITHMETIC(AddIntegers, +);
+minus:
+  ARITHMETIC(SubtractIntegers, -);
 
 lt:
   NUMBER_COMPARE(Relation::Lt);
@@ -428,6 +418,7 @@ arrayput: {
 #undef PUSH_SLOT
 #undef CALL
 #undef NUMBER_COMPARE
+#undef ARITHMETIC
 }
 
 }  // namespace

@@ -62,18 +62,27 @@ struct ModuleDescriptor {
   const uint8_t* const* pcode; // optional, indexed like `table`
 };
 
-// Linked modules place a pointer to their descriptor in this section; registration walks the
-// section from its start symbol to its stop symbol, which is link order.
-#define XB_MODULE_SECTION xb_modules
+// Linked modules place a pointer to their descriptor in one of two sections; registration
+// walks in-memory modules first, then the program's modules, then the run time's modules (its
+// language modules and the tables of native functions), each section from its start symbol to
+// its stop symbol, which is link order. The two groups keep the program's first module first
+// whatever order the build lists object files in.
+#define XB_PROGRAM_SECTION xb_modules
+#define XB_RUNTIME_SECTION xb_runtime_modules
 
 #define XB_CONCAT_INNER(a, b) a##b
 #define XB_CONCAT(a, b) XB_CONCAT_INNER(a, b)
 #define XB_STRINGIFY_INNER(a) #a
 #define XB_STRINGIFY(a) XB_STRINGIFY_INNER(a)
 
-// Registers a ModuleDescriptor object of a linked module (use once per module, at namespace scope).
-#define XB_REGISTER_MODULE(descriptor)                                                  \
-  [[gnu::used, gnu::section(XB_STRINGIFY(XB_MODULE_SECTION))]] static const ::xb::ModuleDescriptor* const \
+#define XB_REGISTER_IN_SECTION(sectionName, descriptor)                                                  \
+  [[gnu::used, gnu::section(XB_STRINGIFY(sectionName))]] static const ::xb::ModuleDescriptor* const \
       XB_CONCAT(xb_module_entry_, __LINE__) = &(descriptor)
+
+// Registers a ModuleDescriptor object of a linked module of the program (use once per module,
+// at namespace scope).
+#define XB_REGISTER_MODULE(descriptor) XB_REGISTER_IN_SECTION(XB_PROGRAM_SECTION, descriptor)
+// Registers a module of the run time itself.
+#define XB_REGISTER_RUNTIME_MODULE(descriptor) XB_REGISTER_IN_SECTION(XB_RUNTIME_SECTION, descriptor)
 
 }  // namespace xb

@@ -225,34 +225,26 @@ void StoreParFromTop(uint16_t n, uint32_t element) {
   --StackTop;
 }
 
-void StoreParCString(const char* text, uint16_t n, uint32_t element) {
-  PushCString(text);
+namespace {
+
+// Pushes a value, then stores it into argument n like StoreParFromTop.
+template <typename Push>
+void StorePar(Push push, uint16_t n, uint32_t element) {
+  push();
   StoreParFromTop(n, element);
 }
+
+}  // namespace
+
+void StoreParCString(const char* text, uint16_t n, uint32_t element) { StorePar([&] { PushCString(text); }, n, element); }
 void StoreParString(const char* text, uint32_t length, uint16_t n, uint32_t element) {
-  PushString(text, length);
-  StoreParFromTop(n, element);
+  StorePar([&] { PushString(text, length); }, n, element);
 }
-void StoreParShort(int16_t v, uint16_t n, uint32_t element) {
-  PushShort(v);
-  StoreParFromTop(n, element);
-}
-void StoreParLong(int32_t v, uint16_t n, uint32_t element) {
-  PushLong(v);
-  StoreParFromTop(n, element);
-}
-void StoreParDoubleFromInt(int32_t v, uint16_t n, uint32_t element) {
-  PushDoubleFromInt(v);
-  StoreParFromTop(n, element);
-}
-void StoreParDouble(double v, uint16_t n, uint32_t element) {
-  PushDouble(v);
-  StoreParFromTop(n, element);
-}
-void StoreParLogical(bool v, uint16_t n, uint32_t element) {
-  PushLogical(v);
-  StoreParFromTop(n, element);
-}
+void StoreParShort(int16_t v, uint16_t n, uint32_t element) { StorePar([&] { PushShort(v); }, n, element); }
+void StoreParLong(int32_t v, uint16_t n, uint32_t element) { StorePar([&] { PushLong(v); }, n, element); }
+void StoreParDoubleFromInt(int32_t v, uint16_t n, uint32_t element) { StorePar([&] { PushDoubleFromInt(v); }, n, element); }
+void StoreParDouble(double v, uint16_t n, uint32_t element) { StorePar([&] { PushDouble(v); }, n, element); }
+void StoreParLogical(bool v, uint16_t n, uint32_t element) { StorePar([&] { PushLogical(v); }, n, element); }
 
 // ---- numbers --------------------------------------------------------------------------------
 

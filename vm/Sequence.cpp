@@ -18,7 +18,7 @@ struct RecoveryPoint {
   const uint8_t* recover;
   uint16_t count;
   SequenceCallback callbacks[kMaxSequenceCallbacks];  // copies of the callbacks registered when recorded
-  uintptr_t data;
+  uintptr_t data[kMaxSequenceCallbacks];              // one word per callback
 };
 
 // points[0] is the sentinel of depth 0; points[1..count] the recorded ones, innermost last.
@@ -31,7 +31,7 @@ SequenceCallback callbacks[kMaxSequenceCallbacks];
 unsigned callbackCount = 0;
 
 void Notify(RecoveryPoint& p, uint16_t event) {
-  for (uint16_t i = 0; i < p.count; ++i) p.callbacks[i](event, &p.data);
+  for (uint16_t i = 0; i < p.count; ++i) p.callbacks[i](event, &p.data[i]);
 }
 
 }  // namespace
@@ -58,8 +58,10 @@ void RecoveryPush(const uint8_t* recover) {
   p.depth = ExecDepth;
   p.recover = recover;
   p.count = static_cast<uint16_t>(callbackCount);
-  for (unsigned i = 0; i < callbackCount; ++i) p.callbacks[i] = callbacks[i];
-  p.data = 0;
+  for (unsigned i = 0; i < callbackCount; ++i) {
+    p.callbacks[i] = callbacks[i];
+    p.data[i] = 0;
+  }
   UpdateInnermost();
   Notify(p, kSequenceBegin);
 }

@@ -17,7 +17,8 @@ enum SequenceEvent : uint16_t {
   kSequenceEnd = 3,     // END SEQUENCE removed it
 };
 
-// A sequence callback; `data` is the word its recovery point keeps for the callbacks.
+// A sequence callback; `data` is the word its recovery point keeps for this callback (each
+// callback has its own).
 using SequenceCallback = void (*)(uint16_t event, uintptr_t* data);
 
 inline constexpr unsigned kMaxRecoveryPoints = 15;

@@ -22,6 +22,7 @@ bool VmStartup() {
   VorplexSymbol = SymbolFind("VORPLEX");
   SequenceCallbacksClear();
   SequenceCallbackAdd(&SequenceStackHeight);
+  SequenceCallbackAdd(&SequenceWithDepth);
   CollectorReset();
   return true;
 }

@@ -13,9 +13,11 @@
 #include "vm/Memory.h"
 
 extern "C" {
-// Bounds of the section in which linked modules place their descriptor pointers.
+// Bounds of the sections in which linked modules place their descriptor pointers.
 extern const xb::ModuleDescriptor* const __start_xb_modules[] __attribute__((weak));
 extern const xb::ModuleDescriptor* const __stop_xb_modules[] __attribute__((weak));
+extern const xb::ModuleDescriptor* const __start_xb_runtime_modules[] __attribute__((weak));
+extern const xb::ModuleDescriptor* const __stop_xb_runtime_modules[] __attribute__((weak));
 }
 
 namespace xb {
@@ -162,6 +164,8 @@ template <typename Visit>
 void ForEachLinkedModule(Visit visit) {
   if (__start_xb_modules)
     for (auto* p = __start_xb_modules; p != __stop_xb_modules; ++p) visit(*p);
+  if (__start_xb_runtime_modules)
+    for (auto* p = __start_xb_runtime_modules; p != __stop_xb_runtime_modules; ++p) visit(*p);
 }
 
 template <typename Visit>

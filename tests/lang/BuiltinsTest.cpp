@@ -9,7 +9,7 @@
 namespace xb::testing {
 namespace {
 
-class BuiltinsTest : public LangTest {
+class BuiltinsTest : public LibraryTest {
  protected:
   Item Array(uint32_t n) {
     Item* held = ItemHold(nullptr);
@@ -352,7 +352,7 @@ TEST_F(BuiltinsTest, CursorInstructions) {
 }
 
 // The instructions in compiled code: dispatch through the opcode table and the error protocol.
-class BuiltinPcodeTest : public LangTest {
+class BuiltinPcodeTest : public LibraryTest {
  protected:
   void SetUp() override {
     // LEFT("abcdef", 3) + SUBSTR("xyz", 2)
@@ -360,7 +360,7 @@ class BuiltinPcodeTest : public LangTest {
         .Op(op::SUBSTR2).Op(op::PLUS).Op(op::POPRETVAL).Op(op::ENDPROC);
     // LEN(n)
     module_.Procedure("G").Frame(1, 0).Op(op::PUSHLOCAL, 1).Op(op::LEN).Op(op::POPRETVAL).Op(op::ENDPROC);
-    LangTest::SetUp();
+    LibraryTest::SetUp();
   }
 };
 

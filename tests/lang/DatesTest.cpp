@@ -9,7 +9,7 @@
 namespace xb::testing {
 namespace {
 
-class DatesTest : public LangTest {
+class DatesTest : public LibraryTest {
  protected:
   static std::string Text(int32_t day) {
     char out[kDateTextMax];
@@ -150,11 +150,11 @@ void DateOfText() {
   RetDateString(ParString(1));
 }
 
-class DateNativeTest : public LangTest {
+class DateNativeTest : public LibraryTest {
  protected:
   void SetUp() override {
     module_.Native("DATEOFTEXT", &DateOfText);
-    LangTest::SetUp();
+    LibraryTest::SetUp();
   }
 };
 

@@ -1,18 +1,36 @@
-// Test fixture for the run-time library: the VM brought up with the SET defaults and the
-// built-in instructions installed, as program start-up does; helpers that run an instruction
-// handler on pushed arguments the way native code calls it.
+// Test fixtures for the language services: the VM fixture plus LangStartup/LangShutdown, and
+// for the run-time library a fixture that starts at once and runs instruction handlers on
+// pushed arguments the way native code calls them.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "lang/Builtins.h"
-#include "lang/Set.h"
+#include "lang/Runtime.h"
 #include "tests/vm/VmFixture.h"
 #include "vm/Interpreter.h"
 
 namespace xb::testing {
+
+class LangTest : public VmTest {
+ protected:
+  void StartLang(std::initializer_list<ModuleBuilder*> modules) {
+    Start(modules);
+    LangStartup();
+    langStarted_ = true;
+  }
+  void TearDown() override {
+    if (langStarted_) LangShutdown();
+    langStarted_ = false;
+    VmTest::TearDown();
+  }
+
+ private:
+  bool langStarted_ = false;
+};
 
 // What a handler left: its status, the result (on success) and the result's text.
 struct Outcome {
@@ -21,17 +39,10 @@ struct Outcome {
   std::string text;  // the result's characters when it is a string
 };
 
-class LangTest : public VmTest {
+// The language services started over module_ (add procedures to it before SetUp runs).
+class LibraryTest : public LangTest {
  protected:
-  void SetUp() override {
-    Start({&module_});
-    SetDefaults();
-    InstallBuiltinInstructions();
-  }
-  void TearDown() override {
-    SetRelease();
-    VmTest::TearDown();
-  }
+  void SetUp() override { StartLang({&module_}); }
 
   // Pushes the arguments, calls the handler and takes its result off the stack. On success
   // exactly one Item replaces the arguments; on an error the arguments are left in place.

@@ -129,7 +129,7 @@ TEST(PowerIntTest, IntegerPowers) {
   EXPECT_EQ(PowerInt(2, INT32_MIN), 0);
 }
 
-class ValueTextTest : public LangTest {
+class ValueTextTest : public LibraryTest {
  protected:
   std::string Text(const Item& v, LogicalStyle style = LogicalStyle::Dotted) {
     char buffer[kValueTextBuffer];

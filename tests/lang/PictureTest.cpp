@@ -9,7 +9,7 @@
 namespace xb::testing {
 namespace {
 
-class PictureTest : public LangTest {
+class PictureTest : public LibraryTest {
  protected:
   std::string Format(const Item& value, const char* picture) {
     Item result;

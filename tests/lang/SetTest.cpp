@@ -6,16 +6,20 @@
 #include "lang/Set.h"
 #include "tests/lang/LangFixture.h"
 #include "vm/Execute.h"
+#include "vm/HeapBox.h"
 
 namespace xb::testing {
 namespace {
 
-std::vector<ErrorRecord> launched;
-uint16_t launchAnswer = kStatusOk;
+// The error block of these tests, {|e| KEEP(e), BREAK}: keeps the error object and ends the
+// failed call, the one answer an error without permissions allows besides ending the program.
+Item* lastError = nullptr;
+int raised = 0;
 
-uint16_t RecordLaunch(ErrorRecord& record) {
-  launched.push_back(record);
-  return launchAnswer;
+void Keep() {
+  ++raised;
+  if (!lastError) lastError = ItemHold(nullptr);
+  *lastError = *ParamDeref(1);
 }
 
 struct OutputCall {
@@ -25,25 +29,40 @@ struct OutputCall {
 };
 std::vector<OutputCall> outputCalls;
 
-class SetTest : public LangTest {
+class SetTest : public LibraryTest {
  protected:
   void SetUp() override {
-    LangTest::SetUp();
-    launched.clear();
-    launchAnswer = kStatusOk;
-    Hooks.errorLaunch = &RecordLaunch;
+    lastError = nullptr;
+    raised = 0;
+    module_.Native("KEEP", &Keep);
+    module_.Procedure("INSTALL")
+        .Call("ERRORBLOCK", 1, [](Assembler& a) {
+          a.Block([](Assembler& b) {
+            b.Frame(1, 0).Call("KEEP", 1, [](Assembler& c) { c.Op(op::PUSHLOCAL, 1); }).Op(op::BREAK).Op(op::ENDBLOCK);
+          });
+        })
+        .Op(op::POP)
+        .Op(op::ENDPROC);
+    LibraryTest::SetUp();
+    Call("INSTALL");
     outputCalls.clear();
     savedHook_ = OutputSettingChanged;
     OutputSettingChanged = [](unsigned s, const char* t, bool a) { outputCalls.push_back({s, t, a}); };
   }
   void TearDown() override {
     OutputSettingChanged = savedHook_;
-    LangTest::TearDown();
+    LibraryTest::TearDown();
   }
   Item Set(int selector, const std::vector<std::function<void()>>& rest = {}) {
     std::vector<std::function<void()>> args = {Int(selector)};
     args.insert(args.end(), rest.begin(), rest.end());
     return Call("SET", args);
+  }
+  static Item Send(const Item& object, const char* message) {
+    PushSymbol(SymbolFind(message));
+    PushItem(object);
+    DoSend(0);
+    return ReturnItem();
   }
   OutputSettingHook savedHook_ = nullptr;
 };
@@ -116,24 +135,27 @@ TEST_F(SetTest, NumericSettingsAndTheirLimit) {
   EXPECT_EQ(Settings.decimals, 5);
   Set(25, {Int(65535)});
   EXPECT_EQ(Settings.margin, 65535);
-  EXPECT_TRUE(launched.empty());
+  EXPECT_EQ(raised, 0);
 
   Set(3, {Int(70000)});
-  ASSERT_EQ(launched.size(), 1u);
-  EXPECT_STREQ(launched[0].subsystem, "BASE");
-  EXPECT_EQ(launched[0].subcode, 2020);
-  EXPECT_EQ(launched[0].gencode, 1);
-  EXPECT_EQ(launched[0].severity, 2);
-  EXPECT_EQ(launched[0].flags, 0);
-  EXPECT_STREQ(launched[0].operation, "SET");
+  EXPECT_EQ(LastStatus(), kStatusAbandon);  // the block ended the call
+  ASSERT_EQ(raised, 1);
+  EXPECT_EQ(Text(Send(*lastError, "SUBSYSTEM")), "BASE");
+  EXPECT_EQ(Send(*lastError, "SUBCODE").value.integer, 2020);
+  EXPECT_EQ(Send(*lastError, "GENCODE").value.integer, 1);
+  EXPECT_EQ(Send(*lastError, "SEVERITY").value.integer, 2);
+  EXPECT_EQ(Text(Send(*lastError, "OPERATION")), "SET");
+  for (const char* permission : {"CANRETRY", "CANDEFAULT", "CANSUBSTITUTE"})
+    EXPECT_EQ(Send(*lastError, permission).value.logical, 0) << permission;
+  const Item args = Send(*lastError, "ARGS");
+  ASSERT_EQ(ArrayLength(args), 2u);
+  EXPECT_EQ(ArrayItems(args)[1].value.integer, 70000);
   EXPECT_EQ(Settings.decimals, 5);  // not stored
-  Set(3, {Dbl(65535.5)});
-  EXPECT_EQ(launched.size(), 2u);
-
-  launchAnswer = kStatusAbandon;
-  Set(5, {Int(100000)});
-  EXPECT_EQ(LastStatus(), kStatusAbandon);
+  Set(5, {Dbl(65535.5)});
+  EXPECT_EQ(raised, 2);
   EXPECT_EQ(Settings.epoch, 1900);
+  EXPECT_EQ(Set(3).value.integer, 5);  // later calls go on normally
+  EXPECT_EQ(LastStatus(), 0);
 }
 
 TEST_F(SetTest, EpochIsAppliedToTwoDigitYears) {

@@ -106,7 +106,7 @@ TEST(StringCompareTest, DifferenceAtEveryPosition) {
 }
 
 // The comparison operators with SET EXACT changed through SET itself.
-class ComparisonOperatorTest : public LangTest {};
+class ComparisonOperatorTest : public LibraryTest {};
 
 TEST_F(ComparisonOperatorTest, EqualsFollowsSetExact) {
   struct Case {

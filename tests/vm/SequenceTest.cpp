@@ -74,6 +74,18 @@ TEST_F(SequenceTest, ReturnFromInsideASequenceLeavesNoStalePoint) {
   EXPECT_EQ(RecoveryCount(), 0u);
 }
 
+TEST_F(SequenceTest, ResumingClosesTheWithSlotsTheBreakLeftOpen) {
+  ModuleBuilder m("M");
+  auto& p = m.Procedure("MAIN");
+  Label recover = p.NewLabel();
+  p.Op(op::WITHOBJ, 1).PushStr("outer").Op(op::WITHOBJ, 2)
+      .Jump(op::SEQBEGIN, recover).Call("F", 0).Op(op::POP).Op(op::SEQEND)
+      .Bind(recover).Op(op::PUSHWITH).Op(op::POPRETVAL).Op(op::WITHOBJ, 0).Op(op::ENDPROC);
+  m.Procedure("F").Op(op::WITHOBJ, 1).PushStr("inner").Op(op::WITHOBJ, 2).Op(op::NIL).Op(op::BREAK).Op(op::ENDPROC);
+  Start({&m});
+  EXPECT_EQ(Text(Call("MAIN")), "outer");
+}
+
 TEST_F(SequenceTest, SixteenNestedSequencesAreInternalError10) {
   ModuleBuilder m("M");
   auto& p = m.Procedure("MAIN");

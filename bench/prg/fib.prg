@@ -1,0 +1,10 @@
+// Benchmark kernel: recursive Fibonacci of 27 through function calls.
+PROCEDURE Main
+   ? Fib(27)
+RETURN
+
+FUNCTION Fib(n)
+   IF n < 2
+      RETURN n
+   ENDIF
+RETURN Fib(n - 1) + Fib(n - 2)

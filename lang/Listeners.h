@@ -1,0 +1,37 @@
+// Event listeners and the poll hook: the interpreter's POLL instruction and the long loops of
+// the database drivers call Poll, which runs the idle hooks and broadcasts the poll event to
+// the listeners registered for it (the collector among them).
+#pragma once
+
+#include <cstdint>
+
+namespace xb {
+
+struct Listener;
+using ListenerCallback = void (*)(Listener& self);
+
+struct Listener {
+  ListenerCallback callback;
+  uint32_t mask;
+};
+
+inline constexpr uint32_t kPollEvent = 0x2000;
+inline constexpr uint32_t kCollectorListenerMask = 0x2001;
+inline constexpr uint16_t kStartEvent = 0x510B;
+inline constexpr uint16_t kStopEvent = 0x510C;
+
+// Appends a listener; a null callback only makes room.
+void ListenerAdd(ListenerCallback callback, uint32_t mask);
+// Calls, in registration order, every listener whose mask shares a bit with `mask`.
+void Broadcast(uint32_t mask);
+// Idle hooks (none in this system), then Broadcast(kPollEvent).
+void Poll();
+// An empty hook called with the start and stop events and by the database drivers.
+void Notify(uint16_t event, uint32_t value);
+
+// Registers the collector and the start-up's own listener and installs Poll as the VM's hook.
+void ListenersStart();
+// Releases the listener list.
+void ListenersFree();
+
+}  // namespace xb

@@ -1,0 +1,65 @@
+// Menus: menu handles with items, the system menu of a window and the menu bar of a
+// top-level window.
+//
+// Menus are kept as data (items with flags, identifiers, texts and sub-menus). No menu is
+// drawn or tracked interactively yet: TrackPopupMenu answers 0 as if dismissed.
+#pragma once
+
+#include "win/Types.h"
+
+namespace win {
+
+inline constexpr UINT MF_INSERT = 0x0000;
+inline constexpr UINT MF_CHANGE = 0x0080;
+inline constexpr UINT MF_APPEND = 0x0100;
+inline constexpr UINT MF_DELETE = 0x0200;
+inline constexpr UINT MF_REMOVE = 0x1000;
+inline constexpr UINT MF_BYCOMMAND = 0x0000;
+inline constexpr UINT MF_BYPOSITION = 0x0400;
+inline constexpr UINT MF_SEPARATOR = 0x0800;
+inline constexpr UINT MF_ENABLED = 0x0000;
+inline constexpr UINT MF_GRAYED = 0x0001;
+inline constexpr UINT MF_DISABLED = 0x0002;
+inline constexpr UINT MF_UNCHECKED = 0x0000;
+inline constexpr UINT MF_CHECKED = 0x0008;
+inline constexpr UINT MF_STRING = 0x0000;
+inline constexpr UINT MF_BITMAP = 0x0004;
+inline constexpr UINT MF_OWNERDRAW = 0x0100;
+inline constexpr UINT MF_POPUP = 0x0010;
+inline constexpr UINT MF_MENUBARBREAK = 0x0020;
+inline constexpr UINT MF_MENUBREAK = 0x0040;
+inline constexpr UINT MF_HILITE = 0x0080;
+inline constexpr UINT MF_DEFAULT = 0x1000;
+inline constexpr UINT MF_RIGHTJUSTIFY = 0x4000;
+
+inline constexpr UINT TPM_LEFTALIGN = 0x0000;
+inline constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+inline constexpr UINT TPM_NONOTIFY = 0x0080;
+inline constexpr UINT TPM_RETURNCMD = 0x0100;
+
+inline constexpr UINT ODT_MENU = 1;
+
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idOrSubMenu, LPCSTR text);
+BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSubMenu, LPCSTR text);
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);  // destroys a sub-menu too
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);  // keeps a sub-menu alive
+int GetMenuItemCount(HMENU menu);
+UINT GetMenuItemID(HMENU menu, int position);  // -1 for pop-ups and missing items
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
+HMENU GetSubMenu(HMENU menu, int position);
+UINT EnableMenuItem(HMENU menu, UINT item, UINT enable);
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
+BOOL SetMenu(HWND hwnd, HMENU menu);
+HMENU GetMenu(HWND hwnd);
+BOOL DrawMenuBar(HWND hwnd);
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* reserved2);
+inline BOOL AppendMenu(HMENU m, UINT f, UINT_PTR i, LPCSTR t) { return AppendMenuA(m, f, i, t); }
+inline BOOL InsertMenu(HMENU m, UINT p, UINT f, UINT_PTR i, LPCSTR t) { return InsertMenuA(m, p, f, i, t); }
+
+}  // namespace win

@@ -1,0 +1,21 @@
+// The umbrella header of the Win32-shaped platform layer: include this to use it.
+#pragma once
+
+#include "win/Codepage.h"
+#include "win/Cursor.h"
+#include "win/DeviceContext.h"
+#include "win/DragDrop.h"
+#include "win/GdiObject.h"
+#include "win/Keys.h"
+#include "win/LogFont.h"
+#include "win/Menu.h"
+#include "win/MessageBox.h"
+#include "win/Messages.h"
+#include "win/Paint.h"
+#include "win/Platform.h"
+#include "win/Rect.h"
+#include "win/Styles.h"
+#include "win/Surface.h"
+#include "win/SystemMetrics.h"
+#include "win/Types.h"
+#include "win/User.h"

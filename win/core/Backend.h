@@ -1,0 +1,71 @@
+// The display backend interface: what the window manager needs from a display.
+//
+// The window manager keeps every window, its geometry and its pixels itself; a backend only
+// mirrors top-level windows on a display, feeds native input back through the functions of
+// Input.h, and shows message boxes. Backends are called on the thread of the message loop;
+// wake() may be called from any thread.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "win/Types.h"
+
+namespace win::core {
+
+struct Window;
+
+struct MessageBoxButton {
+  int id;
+  const char* label;  // UTF-8
+};
+
+struct MessageBoxRequest {
+  HWND owner;
+  std::string text;     // UTF-8
+  std::string caption;  // UTF-8
+  UINT type = 0;
+  std::vector<MessageBoxButton> buttons;
+  int defaultId = 0;  // id of the default button
+  int cancelId = 0;   // answer for Escape / closing the box (0: cannot be cancelled)
+};
+
+// What changed about a top-level window (bits of windowChanged's second argument).
+inline constexpr unsigned kChangedGeometry = 1;
+inline constexpr unsigned kChangedVisibility = 2;
+inline constexpr unsigned kChangedText = 4;
+inline constexpr unsigned kChangedZOrder = 8;
+inline constexpr unsigned kChangedState = 16;  // minimised / maximised / restored
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual const char* name() const = 0;
+  virtual SIZE screenSize() const = 0;
+  virtual RECT workArea() const = 0;
+  virtual int dpi() const = 0;
+
+  virtual void windowCreated(Window& topLevel) {}
+  virtual void windowDestroyed(Window& topLevel) {}
+  virtual void windowChanged(Window& topLevel, unsigned what) {}
+  // The pixels of area (window coordinates) of the top-level's surface changed.
+  virtual void present(Window& topLevel, const RECT& area) {}
+  virtual void activated(Window* topLevel) {}
+  virtual void cursorChanged(HCURSOR cursor) {}
+  virtual void cursorMoved(POINT screen) {}
+
+  // Turns pending native events into input and window changes; never blocks.
+  virtual void pollEvents() = 0;
+  // Blocks until a native event arrives, wake() is called or timeoutMs passes (-1: no limit).
+  virtual void waitEvents(int timeoutMs) = 0;
+  virtual void wake() = 0;
+  // Shows a message box and answers the id of the button chosen.
+  virtual int messageBox(const MessageBoxRequest& request) = 0;
+};
+
+std::unique_ptr<Backend> MakeHeadlessBackend(int width, int height, int dpi);
+// Null when no display can be opened.
+std::unique_ptr<Backend> MakeX11Backend();
+
+}  // namespace win::core

@@ -1,0 +1,256 @@
+// DefWindowProc: the default handling that window procedures fall back on.
+//
+// It keeps the window text, closes on WM_CLOSE, erases with the class brush, computes and
+// paints the non-client area, answers hit tests and cursors, carries out system commands
+// (minimise, maximise, restore, close; the caption buttons send them), clamps sizing to the
+// tracking limits of WM_GETMINMAXINFO, turns WM_WINDOWPOSCHANGED into WM_MOVE and WM_SIZE,
+// follows the owner for WM_SHOWWINDOW, focuses an activated window, and passes mouse-wheel,
+// context-menu, help and cursor questions of child windows to their parents.
+#include <algorithm>
+#include <cstring>
+
+#include "win/Cursor.h"
+#include "win/Keys.h"
+#include "win/MessageBox.h"
+#include "win/Paint.h"
+#include "win/Rect.h"
+#include "win/SystemMetrics.h"
+#include "win/core/Internal.h"
+
+namespace win::core {
+namespace {
+
+struct NcPress {
+  HWND hwnd;
+  int hitTest = HTNOWHERE;
+} g_ncPress;
+
+bool isChild(const Window* w) { return w->parent && w->parent->parent && (w->style & WS_CHILD); }
+
+HWND rootOf(HWND h) { return H(RootOf(W(h))); }
+
+WPARAM sizeType(const Window* w) {
+  return (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+}
+
+LRESULT setCursorFor(Window* w, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  if (isChild(w) && Send(H(w->parent), WM_SETCURSOR, wParam, lParam)) return TRUE;
+  const int ht = static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lParam)));
+  const UINT mouseMsg = HIWORD(static_cast<uintptr_t>(lParam));
+  if (!(w = W(hwnd))) return FALSE;
+  switch (ht) {
+    case HTERROR:
+      if (mouseMsg == WM_LBUTTONDOWN || mouseMsg == WM_RBUTTONDOWN || mouseMsg == WM_MBUTTONDOWN) MessageBeep(0);
+      return FALSE;
+    case HTCLIENT:
+      if (w->cls->cursor) {
+        SetCursor(w->cls->cursor);
+        return TRUE;
+      }
+      return FALSE;
+    case HTLEFT:
+    case HTRIGHT: SetCursor(LoadCursorA(HINSTANCE{}, IDC_SIZEWE)); return TRUE;
+    case HTTOP:
+    case HTBOTTOM: SetCursor(LoadCursorA(HINSTANCE{}, IDC_SIZENS)); return TRUE;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: SetCursor(LoadCursorA(HINSTANCE{}, IDC_SIZENWSE)); return TRUE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: SetCursor(LoadCursorA(HINSTANCE{}, IDC_SIZENESW)); return TRUE;
+    default: SetCursor(LoadCursorA(HINSTANCE{}, IDC_ARROW)); return TRUE;
+  }
+}
+
+void clampTracking(HWND hwnd, WINDOWPOS* wp) {
+  Window* w = W(hwnd);
+  if (!w || !IsTopLevel(w) || !(w->style & WS_THICKFRAME) || (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ||
+      (wp->flags & SWP_NOSIZE))
+    return;
+  const MINMAXINFO mmi = QueryMinMaxInfo(hwnd);
+  wp->cx = std::clamp<int>(wp->cx, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+  wp->cy = std::clamp<int>(wp->cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+}
+
+WPARAM commandOfButton(HWND hwnd, int ht) {
+  switch (ht) {
+    case HTCLOSE: return SC_CLOSE;
+    case HTMINBUTTON: return SC_MINIMIZE;
+    case HTMAXBUTTON: return IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE;
+    case HTHELP: return SC_CONTEXTHELP;
+    default: return 0;
+  }
+}
+
+LRESULT sysCommand(HWND hwnd, WPARAM cmd) {
+  switch (cmd & 0xFFF0) {
+    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
+    case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
+    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+    case SC_CLOSE: Send(hwnd, WM_CLOSE); return 0;
+    default: return 0;  // no interactive move, size or menu loops
+  }
+}
+
+void sendHelp(HWND hwnd) {
+  Window* w = W(hwnd);
+  if (!w) return;
+  HELPINFO hi;
+  hi.iCtrlId = static_cast<int>(w->id);
+  hi.hItemHandle = hwnd;
+  hi.MousePos = CursorPos();
+  Send(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+}
+
+void contextMenuAtCursor(HWND hwnd, LPARAM lParam) {
+  POINT p = LParamToPoint(lParam);
+  ClientToScreen(hwnd, &p);
+  Send(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd.value()), MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+}
+
+}  // namespace
+
+}  // namespace win::core
+
+namespace win {
+using namespace core;
+
+LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = W(hwnd);
+  if (!w) return 0;
+  switch (msg) {
+    case WM_NCCREATE: {
+      const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+      if (cs && cs->lpszName) w->text = cs->lpszName;
+      return TRUE;
+    }
+    case WM_NCCALCSIZE: return DefNcCalcSize(w, wParam, lParam);
+    case WM_NCHITTEST: return DefHitTest(w, LParamToPoint(lParam));
+    case WM_NCPAINT: DefNcPaint(w); return 0;
+    case WM_NCACTIVATE: DefNcPaint(w, wParam ? 1 : 0); return TRUE;
+    case WM_SETTEXT: {
+      const char* text = reinterpret_cast<const char*>(lParam);
+      w->text = text ? text : "";
+      if ((w->style & WS_CAPTION) == WS_CAPTION) DefNcPaint(w);
+      if ((w = W(hwnd)) && IsTopLevel(w)) S().backend->windowChanged(*w, kChangedText);
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      char* buffer = reinterpret_cast<char*>(lParam);
+      if (!buffer || wParam == 0) return 0;
+      const size_t n = std::min<size_t>(w->text.size(), wParam - 1);
+      std::memcpy(buffer, w->text.data(), n);
+      buffer[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_ERASEBKGND:
+    case WM_ICONERASEBKGND: {
+      if (!w->cls->background) return 0;
+      const RECT r{0, 0, RectWidth(w->client), RectHeight(w->client)};
+      FillRect(HDC(wParam), &r, w->cls->background);
+      return 1;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_SETCURSOR: return setCursorFor(w, hwnd, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+      if (isChild(w))
+        if (LRESULT r = Send(H(w->parent), WM_MOUSEACTIVATE, wParam, lParam)) return r;
+      return MA_ACTIVATE;
+    case WM_SYSCOMMAND: return sysCommand(hwnd, wParam);
+    case WM_NCLBUTTONDOWN:
+      g_ncPress = NcPress{hwnd, static_cast<int>(wParam)};
+      return 0;
+    case WM_NCLBUTTONUP: {
+      const NcPress press = g_ncPress;
+      g_ncPress = NcPress{};
+      if (press.hwnd == hwnd && press.hitTest == static_cast<int>(wParam))
+        if (WPARAM cmd = commandOfButton(hwnd, static_cast<int>(wParam))) Send(hwnd, WM_SYSCOMMAND, cmd, lParam);
+      return 0;
+    }
+    case WM_NCLBUTTONDBLCLK:
+      if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
+        Send(hwnd, WM_SYSCOMMAND, (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+      else if (wParam == HTSYSMENU)
+        Send(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+      return 0;
+    case WM_RBUTTONUP: contextMenuAtCursor(hwnd, lParam); return 0;
+    case WM_NCRBUTTONUP:
+      Send(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd.value()), lParam);
+      return 0;
+    case WM_CONTEXTMENU:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      return isChild(w) ? SendMessageA(H(w->parent), msg, wParam, lParam) : 0;
+    case WM_HELP:
+      return isChild(w) ? SendMessageA(H(w->parent), msg, wParam, lParam) : 0;
+    case WM_KEYDOWN:
+      if (wParam == static_cast<WPARAM>(VK_F1)) sendHelp(hwnd);
+      return 0;
+    case WM_KEYUP:
+      if (wParam == static_cast<WPARAM>(VK_APPS))
+        Send(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd.value()), MAKELPARAM(0xFFFF, 0xFFFF));
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == static_cast<WPARAM>(VK_F4) && (static_cast<DWORD>(lParam) & (1u << 29)))
+        Send(rootOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_SYSKEYUP:
+      if (wParam == static_cast<WPARAM>(VK_MENU) || wParam == static_cast<WPARAM>(VK_F10))
+        Send(rootOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSCHAR:
+      Send(rootOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+      return 0;
+    case WM_WINDOWPOSCHANGING: clampTracking(hwnd, reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (!(wp->flags & SWP_NOCLIENTMOVE))
+        Send(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(w->rect.left + w->client.left),
+                                          static_cast<WORD>(w->rect.top + w->client.top)));
+      if (!(w = W(hwnd))) return 0;
+      if (!(wp->flags & SWP_NOCLIENTSIZE))
+        Send(hwnd, WM_SIZE, sizeType(w), MAKELPARAM(RectWidth(w->client), RectHeight(w->client)));
+      return 0;
+    }
+    case WM_SHOWWINDOW:
+      if (lParam == SW_PARENTCLOSING && (w->style & WS_VISIBLE)) {
+        w->hiddenByOwner = true;
+        SetWindowPos(hwnd, HWND{}, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      } else if (lParam == SW_PARENTOPENING && w->hiddenByOwner) {
+        w->hiddenByOwner = false;
+        SetWindowPos(hwnd, HWND{}, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) SetFocus(hwnd);
+      return 0;
+    case WM_CANCELMODE:
+      if (S().capture == hwnd) ReleaseCapture();
+      return 0;
+    case WM_SETICON: {
+      HICON& slot = wParam == ICON_SMALL ? w->iconSmall : w->iconBig;
+      const HICON old = slot;
+      slot = HICON(lParam);
+      return static_cast<LRESULT>(old.value());
+    }
+    case WM_GETICON: return static_cast<LRESULT>((wParam == ICON_SMALL ? w->iconSmall : w->iconBig).value());
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORSCROLLBAR: return static_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE).value());
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX: return static_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW).value());
+    case WM_QUERYENDSESSION:
+    case WM_QUERYOPEN: return TRUE;
+    case WM_NOTIFYFORMAT: return 1;  // NFR_ANSI
+    default: return 0;
+  }
+}
+
+}  // namespace win

@@ -1,0 +1,109 @@
+// Functions the parts of the window manager call on each other (not part of the interface).
+#pragma once
+
+#include <cstdint>
+
+#include "win/core/State.h"
+
+namespace win::core {
+
+// Clock.cpp — monotonic milliseconds, real or virtual (tests).
+uint64_t NowMs();
+void SetVirtualClock(bool on);
+bool VirtualClock();
+void AdvanceClock(uint64_t ms);
+
+// NonClient.cpp — frame sizes, client area, hit testing, frame painting.
+RECT FrameInsets(DWORD style, DWORD exStyle, bool hasMenu);
+void RecalcClient(HWND hwnd);
+LRESULT DefNcCalcSize(Window* w, WPARAM wParam, LPARAM lParam);
+int DefHitTest(Window* w, POINT screen);
+// active: -1 from the activation state, else how to draw the caption.
+void DefNcPaint(Window* w, int active = -1);
+// Caption buttons of a window in window coordinates (empty when absent).
+RECT CaptionButtonRect(const Window* w, int hitTest);
+
+// Paint.cpp — update regions, visible regions and presenting.
+void InvalidateWindow(Window* w, const Region* clientArea, UINT rdwFlags);
+// Invalidates what lies under `area` (client coordinates of parent) in parent and children.
+void InvalidateUnder(Window* parent, const RECT& area);
+bool FindPaintWindow(ThreadQueue& q, HWND filter, HWND* out);
+// Visible part of the window (or its client area) in its top-level's surface coordinates.
+Region VisibleRegion(const Window* w, bool clientOnly);
+void MarkDirty(Window* root, const RECT& surfaceArea);
+void PresentDirty();
+void SyncSurfaceSize(Window* root);
+void SendPaintNow(HWND hwnd);
+
+// Geometry.cpp — positions, z-order, hit windows.
+BOOL SetWindowPosImpl(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags);
+// Applies a top-level geometry the display reported (window rectangle on screen).
+void ApplyNativeGeometry(HWND hwnd, const RECT& rect);
+bool BackendEcho();  // true while ApplyNativeGeometry runs (backends skip their own echo)
+void MoveInZOrder(Window* w, HWND after);
+Window* DeepestChildAt(Window* w, POINT screen, bool skipDisabled);
+
+// Focus.cpp — activation, focus and capture bookkeeping.
+void ActivateImpl(HWND hwnd, WORD how);
+void ActivateFromNative(HWND hwnd);
+void DeactivateFromNative();
+// Called before a window is hidden or destroyed: moves focus, activation and capture away.
+void LeavingVisibility(HWND hwnd, bool destroying);
+void ReleaseCaptureOf(HWND hwnd);
+// Activates the next visible, enabled top-level window after hwnd (owner first), or none.
+void ActivateNext(HWND hwnd);
+
+// Input.cpp — raw input, key state, mouse routing.
+void QueueInput(const RawInput& in);
+bool CookInput(ThreadQueue& q, MSG* out);
+void NoteRetrieved(const MSG& msg);
+void ResetInputState();
+POINT CursorPos();
+bool KeyDownAsync(int vk);
+
+// KeyMap.cpp — characters of keys on the standard layout.
+int CharOfKey(int vk, bool shift, bool ctrl, bool capsLock);
+bool KeyOfChar(int ch, int* vk, bool* shift);
+int ScanCodeOfKey(int vk);
+
+// Timers.cpp
+bool TakeDueTimer(ThreadQueue& q, HWND filter, UINT min, UINT max, bool remove, MSG* out);
+int64_t MsUntilNextTimer(ThreadQueue& q);
+void KillTimersOf(HWND hwnd);
+
+// Menu.cpp
+void DestroyMenusOf(Window* w);
+
+// Cursor.cpp
+HCURSOR SystemCursor(WORD id);
+void ResetCursors();
+
+// SystemClassList.cpp
+void RegisterSystemClasses();
+
+// WindowClass.cpp
+WindowClass* FindClass(const char* name, HINSTANCE instance);
+
+// Windows.cpp
+void DestroyAllWindows();
+// Moves a window under another parent (the desktop for top level), surface and display
+// window following.
+void Reparent(Window* w, Window* newParent);
+
+// ShowState.cpp — minimised / maximised / restored geometry.
+void MinMaximize(HWND hwnd, int cmd);
+RECT MaximizedRect(HWND hwnd);
+// The window's answer to WM_GETMINMAXINFO, asked with the system's defaults.
+MINMAXINFO QueryMinMaxInfo(HWND hwnd);
+
+// State.cpp
+ThreadQueue* QueueOfThread(DWORD threadId);
+// The queue a window's posted messages go to, kept apart from the window table so that
+// PostMessage may look it up from any thread.
+void SetRoute(HWND hwnd, ThreadQueue* queue);  // null queue removes the route
+ThreadQueue* RouteOf(HWND hwnd);
+
+// Message filter helper shared by PeekMessage and the generators.
+bool MatchesFilter(const MSG& msg, HWND filter, UINT min, UINT max);
+
+}  // namespace win::core

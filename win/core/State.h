@@ -1,0 +1,182 @@
+// The window manager's internal state: windows, classes, queues, timers and the globals of
+// focus, activation and capture.
+//
+// Invariants: every live window is in the handle table and in its parent's child list
+// (front of the list = top of the z-order); the desktop window is the parent of every
+// top-level window and has no parent itself; a top-level window owns the surface that it and
+// its descendants paint into. Pointers to windows are only kept across calls that cannot run
+// window procedures; code that sends messages re-finds windows by handle afterwards.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "win/HandleTable.h"
+#include "win/Region.h"
+#include "win/Surface.h"
+#include "win/User.h"
+#include "win/core/Backend.h"
+
+namespace win::core {
+
+struct WindowClass {
+  std::string name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int clsExtra = 0;
+  int wndExtra = 0;
+  HINSTANCE instance;
+  HICON icon;
+  HICON iconSmall;
+  HCURSOR cursor;
+  HBRUSH background;
+  std::string menuName;
+  bool system = false;
+  int windows = 0;  // live windows of the class (a class in use cannot be unregistered)
+  std::vector<BYTE> extra;
+};
+
+struct ThreadQueue;
+
+struct Window {
+  HWND handle;
+  WindowClass* cls = nullptr;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  std::string text;
+  RECT rect;    // window rectangle in the parent's client coordinates (screen for top level)
+  RECT client;  // client rectangle relative to the window's top-left corner
+  Window* parent = nullptr;
+  Window* owner = nullptr;
+  std::vector<Window*> children;  // z-order, top first
+  LONG_PTR id = 0;
+  LONG_PTR userData = 0;
+  HINSTANCE instance;
+  std::vector<BYTE> extra;
+  HMENU menu;     // menu bar of a top-level window (children keep their id in `id`)
+  HMENU sysMenu;  // the window's own copy of the system menu, made on demand
+  HICON iconBig;
+  HICON iconSmall;
+
+  Region update;  // client coordinates
+  bool erasePending = false;
+  bool ncPaintPending = false;
+  bool internalPaint = false;
+
+  RECT normalRect;  // restored placement (parent client coordinates)
+  POINT minPosition{-1, -1};
+  POINT maxPosition{-1, -1};
+  bool restoreToMaximized = false;
+  bool hiddenByOwner = false;
+
+  bool destroying = false;
+  bool created = false;  // WM_CREATE succeeded
+  ThreadQueue* queue = nullptr;
+  DWORD threadId = 0;
+
+  std::shared_ptr<Surface> surface;  // top-level windows only, the size of the window
+  RECT dirty;                        // surface area changed since it was last presented
+  void* native = nullptr;            // backend data of a top-level window
+};
+
+// One hardware-like input event waiting to become a message.
+struct RawInput {
+  enum class Kind : uint8_t { Move, Button, Wheel, Key } kind = Kind::Move;
+  POINT pt;           // screen position (mouse events)
+  int button = 0;     // 0 left, 1 right, 2 middle
+  bool down = false;  // buttons and keys
+  int delta = 0;      // wheel
+  int vk = 0;
+  int scan = 0;
+  bool extended = false;
+  bool repeat = false;
+  int ch = -1;  // code-page-1252 character the key produced, -1 none
+  DWORD time = 0;
+  WPARAM keyFlags = 0;   // MK_ flags right after the event (set when queued)
+  bool altDown = false;  // Alt and Ctrl right after the event (set when queued)
+  bool ctrlDown = false;
+};
+
+struct ThreadQueue {
+  DWORD threadId = 0;
+  std::mutex lock;  // guards `posted`: other threads may post
+  std::deque<MSG> posted;
+  std::deque<RawInput> input;  // this thread only
+  std::optional<MSG> cooked;   // head of `input` already turned into a message
+  bool quit = false;
+  int quitCode = 0;
+  MSG last;  // last message retrieved (GetMessageTime / GetMessagePos)
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id = 0;
+  UINT elapse = 0;
+  TIMERPROC proc = nullptr;
+  uint64_t due = 0;
+  uint64_t order = 0;  // creation order breaks ties between timers due at the same time
+  ThreadQueue* queue = nullptr;
+};
+
+struct State {
+  HandleTable<Window> windows;
+  Window* desktop = nullptr;
+  std::vector<std::unique_ptr<WindowClass>> classes;
+  ATOM nextAtom = 0xC000;
+  std::vector<std::string> registeredMessages;  // index + 0xC000 is the message number
+
+  HWND focus;
+  HWND active;
+  HWND capture;
+  HWND lastActive;  // for GetLastActivePopup
+  HWND losingFocus;  // the window whose WM_KILLFOCUS is being sent
+  bool appActive = false;
+
+  std::vector<Timer> timers;
+  uint64_t timerOrder = 0;
+  UINT_PTR nextThreadTimerId = 1;
+
+  std::unique_ptr<Backend> backend;
+  int cascade = 0;  // CW_USEDEFAULT placement counter
+};
+
+// The state, created on first use with the backend chosen by SelectBackend / the environment.
+State& S();
+bool StateExists();
+void DestroyState();
+ThreadQueue& CurrentQueue();
+Backend& TheBackend();
+
+inline Window* W(HWND h) { return StateExists() ? S().windows.get(h.value()) : nullptr; }
+inline Window* W(HWND h, State& s) { return s.windows.get(h.value()); }
+inline HWND H(const Window* w) { return w ? w->handle : HWND{}; }
+
+// Sends a message straight to the window procedure.
+LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+
+inline bool IsTopLevel(const Window* w) { return w && w->parent && !w->parent->parent; }
+Window* RootOf(Window* w);  // top-level ancestor (the window itself when top level)
+bool VisibleChain(const Window* w);
+POINT WindowOriginOnScreen(const Window* w);
+POINT ClientOriginOnScreen(const Window* w);
+RECT WindowRectOnScreen(const Window* w);
+RECT ClientRectOnScreen(const Window* w);
+// Offset of the window's top-left corner inside its top-level window's surface.
+POINT WindowOriginInRoot(const Window* w);
+
+// Windows of the tree, pre-order, the window itself first.
+template <class F>
+void ForEachInTree(Window* w, F&& f) {
+  f(w);
+  for (size_t i = 0; i < w->children.size(); ++i) ForEachInTree(w->children[i], f);
+}
+
+}  // namespace win::core
