@@ -1,11 +1,12 @@
-// TEMPORARY stand-ins (see ConsoleStandIn.h). Values are written as the run time's
-// value-to-text conversion shows them (numbers in their display width, logicals as .T./.F.,
-// NIL as NIL), in UTF-8.
+// TEMPORARY stand-ins (see ConsoleStandIn.h). Values are written through the run time's
+// value-to-text conversion (numbers in their display width, dates in the date format,
+// logicals as .T./.F., NIL as NIL), in UTF-8.
 #include "tools/xbrun/ConsoleStandIn.h"
 
 #include <cstdio>
 #include <string>
 
+#include "lang/ValueText.h"
 #include "tools/xbc/Cp1252.h"
 #include "vm/Module.h"
 #include "vm/Native.h"
@@ -14,22 +15,10 @@ namespace xb::standin {
 namespace {
 
 std::string ValueText(const Item& raw) {
-  const Item& v = Deref(raw);
-  char buf[128];
-  if (v.type == kNil) return "NIL";
-  if (v.type == kLogical) return v.value.logical ? ".T." : ".F.";
-  if (IsString(v)) {
-    const auto* box = v.value.box;
-    return xbc::Cp1252ToUtf8(std::string_view(static_cast<const char*>(box->data), StringLength(v)));
-  }
-  if (IsNumeric(v)) {
-    Item n = v;
-    NumberNormalize(n);
-    if (n.type == kDouble) std::snprintf(buf, sizeof buf, "%*.*f", Width(n), Decimals(n), n.value.number);
-    else std::snprintf(buf, sizeof buf, "%*d", Width(n), n.value.integer);
-    return buf;
-  }
-  return "";
+  char buffer[kValueTextBuffer];
+  size_t length = 0;
+  const char* text = ValueToText(Deref(raw), LogicalStyle::Dotted, buffer, length);
+  return xbc::Cp1252ToUtf8(std::string_view(text, length));
 }
 
 void Write(bool newline) {
