@@ -20,7 +20,9 @@ struct DateState {
   uint16_t epochTwoDigits = 0;
 } state;
 
-const char* const kDayNames[8] = {"", "Domingo", "Lunes", "Martes", "Mi\xE9rcoles", "Jueves", "Viernes", "S\xE1" "bado"};
+// Code page 1252 bytes; the a-acute of the last name is octal because a hex escape would
+// swallow the "b" after it.
+const char* const kDayNames[8] = {"", "Domingo", "Lunes", "Martes", "Mi\xE9rcoles", "Jueves", "Viernes", "S\341bado"};
 const char* const kMonthNames[13] = {"",      "Enero",  "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
                                      "Julio", "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
 
