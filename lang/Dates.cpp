@@ -151,7 +151,7 @@ int32_t TextToDate(const char* text, size_t length) {
   }
   int64_t& year = value[2];
   if (year < 100 && state.formatLength == 8) {
-    const int64_t e = state.epochYear % 100;
+    const int64_t e = state.epochTwoDigits;
     year = year < e ? year + state.epochYear - e + 100 : year + state.epochYear - e;
   }
   return DayNumber(value[0], value[1], year);
