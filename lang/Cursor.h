@@ -1,5 +1,5 @@
-// The console cursor: the position that SETPOS sets and ROW and COL report. Nothing is
-// drawn at it; the console layer builds on these two values.
+// The console cursor: a position that SETPOS stores and ROW and COL return. Nothing is drawn
+// at it; the windowed system has no console to draw on.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +9,7 @@ namespace xb {
 extern uint16_t CursorRow;
 extern uint16_t CursorCol;
 
-inline void CursorGet(uint16_t& row, uint16_t& col) {
-  row = CursorRow;
-  col = CursorCol;
-}
-inline void CursorSet(uint16_t row, uint16_t col) {
-  CursorRow = row;
-  CursorCol = col;
-}
+void CursorGet(uint16_t& row, uint16_t& col);
+void CursorSet(uint16_t row, uint16_t col);
 
 }  // namespace xb

@@ -15,7 +15,8 @@ void CallSymbolFunction(Symbol* s) {
   s->function();
 }
 
-uint16_t CallSequence(uint16_t n, CallKind kind) {
+template <CallKind kind>
+uint16_t CallSequenceOf(uint16_t n) {
   CallStatus = 0;
   SetNil(ReturnItem());
 
@@ -46,24 +47,19 @@ uint16_t CallSequence(uint16_t n, CallKind kind) {
   CurrentFrame = frame;
   CallerModule = ModuleTable;
 
-  switch (kind) {
-    case CallKind::Do:
-    case CallKind::Function:
-      if (!symbol->function) symbol->function = Hooks.raiseNoFunction;
-      CallSymbolFunction(symbol);
-      break;
-    case CallKind::Send:
-      CalledSymbol = symbol;
-      Hooks.methodResolve()();
-      break;
-    case CallKind::Eval:
-    case CallKind::Block:
-      BlockEval();
-      break;
+  constexpr bool evaluation = kind == CallKind::Eval || kind == CallKind::Block;
+  if constexpr (kind == CallKind::Send) {
+    CalledSymbol = symbol;
+    Hooks.methodResolve()();
+  } else if constexpr (evaluation) {
+    BlockEval();
+  } else {
+    if (!symbol->function) symbol->function = Hooks.raiseNoFunction;
+    CallSymbolFunction(symbol);
   }
 
   StackTop = frame;
-  if (kind != CallKind::Eval && kind != CallKind::Block && (frame[0].type & kArray)) DetachedLocalsCopy(frame);
+  if (!evaluation && (frame[0].type & kArray)) DetachedLocalsCopy(frame);
   if (FrameFlags & kFramePrivates) MemvarReleasePrivates(frame);
 
   CurrentFrame = caller;
@@ -74,13 +70,30 @@ uint16_t CallSequence(uint16_t n, CallKind kind) {
   StaticsBase = savedStatics;
   LocalsFrameIndex = savedLocalsIndex;
 
-  if (kind == CallKind::Do || kind == CallKind::Block) {
+  if constexpr (kind == CallKind::Do || kind == CallKind::Block) {
     StackTop = frame - 1;
   } else if (CallStatus != 0xFFFF) {
     *frame = ReturnItem();
     SetNil(ReturnItem());
   }
   return CallStatus;
+}
+
+template uint16_t CallSequenceOf<CallKind::Do>(uint16_t);
+template uint16_t CallSequenceOf<CallKind::Function>(uint16_t);
+template uint16_t CallSequenceOf<CallKind::Send>(uint16_t);
+template uint16_t CallSequenceOf<CallKind::Eval>(uint16_t);
+template uint16_t CallSequenceOf<CallKind::Block>(uint16_t);
+
+uint16_t CallSequence(uint16_t n, CallKind kind) {
+  switch (kind) {
+    case CallKind::Do: return CallSequenceOf<CallKind::Do>(n);
+    case CallKind::Function: return CallSequenceOf<CallKind::Function>(n);
+    case CallKind::Send: return CallSequenceOf<CallKind::Send>(n);
+    case CallKind::Eval: return CallSequenceOf<CallKind::Eval>(n);
+    case CallKind::Block: return CallSequenceOf<CallKind::Block>(n);
+  }
+  return 0;
 }
 
 uint16_t DoProc(uint16_t n) { return CallSequence(n, CallKind::Do); }
@@ -114,7 +127,7 @@ template <CallKind kind>
 uint16_t CallOp() {
   const uint16_t n = ReadU16(PcodePointer);
   PcodePointer += 2;
-  return CallSequence(n, kind);
+  return CallSequenceOf<kind>(n);
 }
 
 }  // namespace
