@@ -32,10 +32,11 @@ struct Pen {
         rop(Rop3::FromRop2(dc.state.rop2)),
         inkPainter(t, ink, rop),
         gapPainter(t, gapPaint, rop) {
-    width = spec.width <= 1 ? 1 : std::max(1, static_cast<int>(std::lround(spec.width * m.scaleX())));
+    width = spec.width <= 1 ? 1 : static_cast<int>(std::clamp(std::lround(spec.width * m.scaleX()), 1L, kMaxWidth));
     styled = width == 1 && spec.style >= PS_DASH && spec.style <= PS_DASHDOTDOT;
     opaqueGaps = styled && dc.state.bkMode == OPAQUE;
   }
+  static constexpr long kMaxWidth = 1 << 20;  // device pixels
   bool none() const { return spec.style == PS_NULL; }
   void line(const Target& t, POINT a, POINT b, int* counter) const {
     if (width <= 1)
@@ -193,11 +194,9 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   }
   const int w = pen.width;
   fill.rect(RECT{o.left + w, o.top + w, o.right - w, o.bottom - w});
-  if (pen.styled || o.right - o.left <= 2 * w || o.bottom - o.top <= 2 * w) {
-    if (pen.styled) {
-      drawPolyline(s, {POINT{o.left, o.top}, POINT{o.right - 1, o.top}, POINT{o.right - 1, o.bottom - 1}, POINT{o.left, o.bottom - 1}}, true);
-      return TRUE;
-    }
+  if (pen.styled) {
+    drawPolyline(s, {POINT{o.left, o.top}, POINT{o.right - 1, o.top}, POINT{o.right - 1, o.bottom - 1}, POINT{o.left, o.bottom - 1}}, true);
+    return TRUE;
   }
   const Painter& ink = pen.inkPainter;
   const int innerTop = std::min(o.top + w, o.bottom), innerBottom = std::max(o.bottom - w, innerTop);
