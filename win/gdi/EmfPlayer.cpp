@@ -22,6 +22,7 @@
 #include "win/gdi/EmfFile.h"
 #include "win/gdi/Mapping.h"
 #include "win/gdi/Objects.h"
+#include "win/gdi/RegionOps.h"
 
 namespace win::gdi {
 
@@ -187,23 +188,8 @@ bool playClipRegion(Playback& pb, const Rec& r) {
     region.unite(outer.rect(q.left, q.top, q.right, q.bottom));
   }
   Region current = dc.state.clip ? *dc.state.clip : Region(RECT{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28});
-  switch (mode) {
-    case RGN_COPY:
-      current = region;
-      if (pb.clipBase) current.intersect(*pb.clipBase);
-      break;
-    case RGN_AND: current.intersect(region); break;
-    case RGN_OR: current.unite(region); break;
-    case RGN_DIFF: current.subtract(region); break;
-    case RGN_XOR: {
-      Region other = region;
-      other.subtract(current);
-      current.subtract(region);
-      current.unite(other);
-      break;
-    }
-    default: return false;
-  }
+  if (!CombineRegion(current, region, mode)) return false;
+  if (mode == RGN_COPY && pb.clipBase) current.intersect(*pb.clipBase);
   dc.state.clip = std::move(current);
   dc.clipChanged();
   return true;
