@@ -348,7 +348,7 @@ void framePixels(const EnhMetaFile& emf, double* l, double* t, double* w, double
   const double perY = micro ? hd.szlDevice.cy / (hd.szlMicrometers.cy / 10.0)
                             : (hd.szlMillimeters.cy > 0 ? hd.szlDevice.cy / (hd.szlMillimeters.cy * 100.0) : 96 / 2540.0);
   *l = hd.rclFrame.left * perX, *t = hd.rclFrame.top * perY;
-  *w = (hd.rclFrame.right - hd.rclFrame.left) * perX, *h = (hd.rclFrame.bottom - hd.rclFrame.top) * perY;
+  *w = (double(hd.rclFrame.right) - hd.rclFrame.left) * perX, *h = (double(hd.rclFrame.bottom) - hd.rclFrame.top) * perY;
   if (!(*w > 0) || !(*h > 0)) {  // no frame: the bounds
     *l = hd.rclBounds.left, *t = hd.rclBounds.top;
     *w = double(hd.rclBounds.right) - hd.rclBounds.left + 1, *h = double(hd.rclBounds.bottom) - hd.rclBounds.top + 1;
@@ -368,8 +368,8 @@ class Session {
     double l, t, w, h;
     framePixels(emf, &l, &t, &w, &h);
     Affine place;
-    place.m11 = w > 0 ? (rect.right - rect.left) / w : 1;
-    place.m22 = h > 0 ? (rect.bottom - rect.top) / h : 1;
+    place.m11 = w > 0 ? (double(rect.right) - rect.left) / w : 1;
+    place.m22 = h > 0 ? (double(rect.bottom) - rect.top) / h : 1;
     place.dx = rect.left - l * place.m11;
     place.dy = rect.top - t * place.m22;
     DcState& s = dc.state;
