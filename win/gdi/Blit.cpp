@@ -192,8 +192,10 @@ void RecordBlit(DeviceContext& dc, int x, int y, int width, int height, const Bl
   }
   r.cxSrc = swidth, r.cySrc = sheight;
   std::memcpy(body, reinterpret_cast<const uint8_t*>(&r) + sizeof(EMR), fixed);
-  std::memcpy(body + fixed, bmi.data(), bmi.size());
-  std::memcpy(body + fixed + bmi.size(), bits.data(), bits.size());
+  if (!bmi.empty()) {
+    std::memcpy(body + fixed, bmi.data(), bmi.size());
+    std::memcpy(body + fixed + bmi.size(), bits.data(), bits.size());
+  }
   rec->addBounds(dev);
 }
 

@@ -144,7 +144,7 @@ void recordText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect,
   if (rect) rec.emrtext.rcl = RECTL{rect->left, rect->top, rect->right, rect->bottom};
   rec.emrtext.offDx = static_cast<DWORD>(sizeof(EMREXTTEXTOUTW) + strBytes);
   std::memcpy(body, reinterpret_cast<const uint8_t*>(&rec) + 8, sizeof rec - 8);
-  std::memcpy(body + sizeof rec - 8, text, n * 2);
+  if (n) std::memcpy(body + sizeof rec - 8, text, n * 2);
   int32_t* dx = reinterpret_cast<int32_t*>(body + sizeof rec - 8 + strBytes);
   double acc = 0;
   int prev = 0;
