@@ -139,14 +139,14 @@ bool playText(Playback& pb, const Rec& r, bool wide) {
     }
   }
   std::vector<INT> dx;
-  if (t.offDx) {
+  if (t.offDx && t.nChars) {
     dx.resize(t.nChars);
     std::memcpy(dx.data(), r.p + t.offDx, dx.size() * 4);
   }
   const RECT rect{t.rcl.left, t.rcl.top, t.rcl.right, t.rcl.bottom};
   const bool useRect = t.fOptions & (ETO_OPAQUE | ETO_CLIPPED);
   ExtTextOutW(pb.hdc, t.ptlReference.x, t.ptlReference.y, t.fOptions & (ETO_OPAQUE | ETO_CLIPPED), useRect ? &rect : nullptr,
-              text.data(), t.nChars, t.offDx ? dx.data() : nullptr);
+              text.data(), t.nChars, dx.empty() ? nullptr : dx.data());
   return true;
 }
 
