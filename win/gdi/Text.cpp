@@ -118,10 +118,17 @@ void drawGlyph(const Target& t, const RECT& clip, const Glyph& g, int penX, int 
           if (a >= 128) row[x] = color;
           continue;
         }
-        const uint32_t d = row[x];
-        const int dr = static_cast<int>((d >> 16) & 255), dg = static_cast<int>((d >> 8) & 255), db = static_cast<int>(d & 255);
-        row[x] = (static_cast<uint32_t>(dr + (cr - dr) * a / 255) << 16) | (static_cast<uint32_t>(dg + (cg - dg) * a / 255) << 8) |
-                 static_cast<uint32_t>(db + (cb - db) * a / 255);
+        if (a == 255) {
+          row[x] = color;
+          continue;
+        }
+        // dst + (src − dst)·a/255 per channel, with an exact division by 255
+        const uint32_t d = row[x], inv = 255 - static_cast<uint32_t>(a);
+        auto mix = [&](int shift, int c) {
+          const uint32_t t = ((d >> shift) & 255) * inv + static_cast<uint32_t>(c) * static_cast<uint32_t>(a) + 128;
+          return ((t + (t >> 8)) >> 8) << shift;
+        };
+        row[x] = mix(16, cr) | mix(8, cg) | mix(0, cb);
       }
     }
   }
