@@ -169,7 +169,8 @@ int OffsetClipRgn(HDC hdc, int dx, int dy) {
   if (dc->state.clip) {
     const Mapper m(dc->state);
     const POINT a = m.point(0, 0), b = m.point(dx, dy);
-    dc->state.clip->offset(b.x - a.x, b.y - a.y);
+    dc->state.clip->offset(std::clamp(b.x - a.x, -kHuge, kHuge), std::clamp(b.y - a.y, -kHuge, kHuge));
+    dc->state.clip->intersect(kEverything);  // coordinates stay small whatever the offsets add up to
   }
   if (EmfRecorder* r = dc->recorder.get()) r->add(EMR_OFFSETCLIPRGN, POINTL{dx, dy});
   return finish(dc);

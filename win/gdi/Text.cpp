@@ -51,6 +51,7 @@ RealFont Realize(DeviceContext& dc) {
     f.em = lf.lfHeight * f.scaleY * fm.unitsPerEm / cell;
   else
     f.em = 12;
+  if (!(f.em > 0.01) || !std::isfinite(f.em)) f.em = 0.01;
   f.em = std::min(f.em, 1.0e6);
   f.unit = f.em / fm.unitsPerEm;
   f.ascent = static_cast<int>(std::lround(fm.winAscent * f.unit));
