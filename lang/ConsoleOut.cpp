@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "lang/Cp1252.h"
-#include "lang/InterimValueText.h"
+#include "lang/ValueText.h"
 #include "vm/NativeModule.h"
 #include "vm/Native.h"
 
@@ -16,9 +16,10 @@ template <class Write>
 void WriteArguments(Write&& write) {
   for (uint16_t n = 1; n <= ParamCount; ++n) {
     if (n > 1) write(" ", 1);
-    char buffer[kInterimBufferSize];
-    const TextPiece piece = InterimValueText(*ParamDeref(n), buffer);
-    write(piece.text, piece.length);
+    char buffer[kValueTextBuffer];
+    size_t length = 0;
+    const char* text = ValueToText(*ParamDeref(n), LogicalStyle::Dotted, buffer, length);
+    write(text, length);
   }
 }
 

@@ -20,15 +20,14 @@ uint16_t CallSequenceOf(uint16_t n) {
   CallStatus = 0;
   SetNil(ReturnItem());
 
-  // The caller's state: kept on the native stack, and in its frame for introspection.
+  // The caller's counts, flags and line are saved in its own frame (where the call chain is
+  // read from) and restored from there; statics and the locals frame on the native stack.
+  // With no call running (native code at the top) there is no frame to save into.
   Item* const caller = CurrentFrame;
-  const uint16_t savedParamCount = ParamCount;
-  const uint8_t savedLocalCount = LocalCount;
-  const uint16_t savedFlags = FrameFlags;
-  const uint16_t savedLine = CurrentLine;
   Item* const savedStatics = StaticsBase;
   const uint32_t savedLocalsIndex = LocalsFrameIndex;
-  if (caller != StackBase) {
+  const bool nested = caller != StackBase;
+  if (nested) {
     caller[0].word4 = static_cast<uint16_t>(uint8_t(ParamCount) | (uint16_t(LocalCount) << 8));
     caller[1].word2 = FrameFlags;
     caller[1].word4 = CurrentLine;
@@ -63,10 +62,17 @@ uint16_t CallSequenceOf(uint16_t n) {
   if (FrameFlags & kFramePrivates) MemvarReleasePrivates(frame);
 
   CurrentFrame = caller;
-  ParamCount = savedParamCount;
-  LocalCount = savedLocalCount;
-  FrameFlags = savedFlags;
-  CurrentLine = savedLine;
+  if (nested) {
+    ParamCount = caller[0].word4 & 0xFF;
+    LocalCount = static_cast<uint8_t>(caller[0].word4 >> 8);
+    FrameFlags = caller[1].word2;
+    CurrentLine = caller[1].word4;
+  } else {
+    ParamCount = 0;
+    LocalCount = 0;
+    FrameFlags = 0;
+    CurrentLine = 0;
+  }
   StaticsBase = savedStatics;
   LocalsFrameIndex = savedLocalsIndex;
 

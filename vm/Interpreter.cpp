@@ -195,6 +195,11 @@ uint16_t Execute(const uint8_t* pcode, ModuleSymbol* const table) {
     if (l.type == kInteger && r.type == kInteger) holds = l.value.integer cmp r.value.integer; \
     else if (IsPlainNumber(l) && IsPlainNumber(r)) holds = NumberAsDouble(l) cmp NumberAsDouble(r); \
     else goto generic;                                                                     \
+    if (pc[1] == op::JUMPFALSE) { /* the comparison of an IF or loop test: branch at once */ \
+      sp -= 2;                                                                             \
+      pc += holds ? 4 : 4 + ReadI16(pc + 2);                                               \
+      NEXT();                                                                              \
+    }                                                                                      \
     SetLogical(l, holds);                                                                  \
     --sp;                                                                                  \
     ++pc;                                                                                  \
@@ -250,7 +255,15 @@ poll:
   NEXT();
 
 pushlocal: {
-  const Item* v = fp + 1 + ReadU16(pc + 1);
+  const uint16_t n = ReadU16(pc + 1);
+  Item* v = fp + 1 + n;
+  // PUSHLOCAL n, INC, POPLOCAL n is a local's ++ (the step of a FOR loop): done in place.
+  if (pc[3] == op::INC && v->type == kInteger && pc[4] == op::POPLOCAL && ReadU16(pc + 5) == n &&
+      v->value.integer != INT32_MAX) {
+    ++v->value.integer;
+    pc += 7;
+    NEXT();
+  }
   pc += 3;
   Item* slot = PUSH_SLOT();
   *slot = (v->type & kMaskRef) ? Deref(*v) : *v;

@@ -32,8 +32,8 @@ TEST_F(GdiTest, MonochromeBitmapKeepsItsDdbBits) {
 
 TEST_F(GdiTest, BitmapSelectedIntoOneDcAtATimeAndNotDeletedWhileSelected) {
   HDC other = CreateCompatibleDC(dc);
-  EXPECT_FALSE(SelectObject(other, bitmap));
-  EXPECT_FALSE(DeleteObject(bitmap));
+  EXPECT_FALSE(SelectObject(other, page->bitmap));
+  EXPECT_FALSE(DeleteObject(page->bitmap));
   DeleteDC(other);
 }
 

@@ -225,7 +225,7 @@ TEST_F(TextTest, UnknownFacesFallBackAndMatchesAreStable) {
   DeleteObject(b);
 }
 
-int CALLBACK_count(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPARAM data) {
+int countDejaVu(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPARAM data) {
   auto* found = reinterpret_cast<int*>(data);
   if (std::strcmp(lf->lfFaceName, "DejaVu Sans") == 0 && (type & TRUETYPE_FONTTYPE)) ++*found;
   return 1;
@@ -235,11 +235,11 @@ TEST_F(TextTest, EnumFontFamiliesListsOutlineFonts) {
   LOGFONTA lf;
   lf.lfCharSet = DEFAULT_CHARSET;
   int found = 0;
-  EnumFontFamiliesEx(dc, &lf, CALLBACK_count, reinterpret_cast<LPARAM>(&found), 0);
+  EnumFontFamiliesEx(dc, &lf, countDejaVu, reinterpret_cast<LPARAM>(&found), 0);
   EXPECT_EQ(found, 1);  // once per family
   std::strcpy(lf.lfFaceName, "DejaVu Sans");
   found = 0;
-  EnumFontFamiliesEx(dc, &lf, CALLBACK_count, reinterpret_cast<LPARAM>(&found), 0);
+  EnumFontFamiliesEx(dc, &lf, countDejaVu, reinterpret_cast<LPARAM>(&found), 0);
   EXPECT_GE(found, 2);  // its styles
 }
 

@@ -22,24 +22,26 @@ namespace {
 
 constexpr uint32_t kRgb = 0x00FFFFFF;
 
-// Source index ranges [first, last) per destination step along one axis.
-void axisMap(int dstLen, int srcStart, int srcLen, bool mirror, bool combine, std::vector<int>& first,
+// Source index ranges [first, last) for destination steps [from, to) of dstLen along one axis
+// (only the steps that can be seen are mapped).
+void axisMap(int dstLen, int from, int to, int srcStart, int srcLen, bool mirror, bool combine, std::vector<int>& first,
              std::vector<int>& last) {
-  first.resize(static_cast<size_t>(dstLen));
-  last.resize(static_cast<size_t>(dstLen));
+  const size_t n = static_cast<size_t>(std::max(to - from, 0));
+  first.resize(n);
+  last.resize(n);
   const double step = static_cast<double>(srcLen) / dstLen;
-  for (int i = 0; i < dstLen; ++i) {
+  for (int i = from; i < to; ++i) {
     const int k = mirror ? dstLen - 1 - i : i;
-    int a, b;
+    int64_t a, b;
     if (combine && srcLen > dstLen) {
-      a = static_cast<int>(std::floor(k * step));
-      b = std::max(a + 1, static_cast<int>(std::floor((k + 1) * step)));
+      a = static_cast<int64_t>(std::floor(k * step));
+      b = std::max(a + 1, static_cast<int64_t>(std::floor((k + 1) * step)));
     } else {
-      a = static_cast<int>(std::floor((k + 0.5) * step));
+      a = static_cast<int64_t>(std::floor((k + 0.5) * step));
       b = a + 1;
     }
-    first[static_cast<size_t>(i)] = srcStart + a;
-    last[static_cast<size_t>(i)] = srcStart + b;
+    first[static_cast<size_t>(i - from)] = static_cast<int>(std::clamp<int64_t>(srcStart + a, INT32_MIN / 2, INT32_MAX / 2));
+    last[static_cast<size_t>(i - from)] = static_cast<int>(std::clamp<int64_t>(srcStart + b, INT32_MIN / 2, INT32_MAX / 2));
   }
 }
 
@@ -49,6 +51,7 @@ void Blit(DeviceContext& dc, int x, int y, int width, int height, const BlitSour
           int sheight, Rop3 rop) {
   const Target t = Target::Of(dc);
   if (!t || width == 0 || height == 0) return;
+  for (int* v : {&x, &y, &width, &height}) *v = std::clamp(*v, -(1 << 29), 1 << 29);
   bool mirrorX = false, mirrorY = false;
   if (width < 0) x += width, width = -width, mirrorX = true;
   if (height < 0) y += height, height = -height, mirrorY = true;
@@ -67,6 +70,9 @@ void Blit(DeviceContext& dc, int x, int y, int width, int height, const BlitSour
     return;
   }
 
+  // source coordinates may come straight from a metafile: keep them where sums fit
+  constexpr int kLimit = 1 << 29;
+  for (int* v : {&sx, &sy, &swidth, &sheight}) *v = std::clamp(*v, -kLimit, kLimit);
   if (swidth < 0) sx += swidth, swidth = -swidth, mirrorX = !mirrorX;
   if (sheight < 0) sy += sheight, sheight = -sheight, mirrorY = !mirrorY;
   if (swidth == 0 || sheight == 0) return;
@@ -92,8 +98,9 @@ void Blit(DeviceContext& dc, int x, int y, int width, int height, const BlitSour
   const int mode = dc.state.stretchMode;
   const bool combine = mode != COLORONCOLOR && (swidth > width || sheight > height);
   std::vector<int> x0, x1, y0, y1;
-  axisMap(width, sx, swidth, mirrorX, combine, x0, x1);
-  axisMap(height, sy, sheight, mirrorY, combine, y0, y1);
+  const int fromX = visible.left - d.left, fromY = visible.top - d.top;
+  axisMap(width, fromX, visible.right - d.left, sx, swidth, mirrorX, combine, x0, x1);
+  axisMap(height, fromY, visible.bottom - d.top, sy, sheight, mirrorY, combine, y0, y1);
   const int sw = s->width(), sh = s->height();
   const bool plainCopy = rop.index() == 0xCC && !toColor && !toMono;
 
@@ -111,8 +118,8 @@ void Blit(DeviceContext& dc, int x, int y, int width, int height, const BlitSour
   }
 
   auto sample = [&](int i, int j, uint32_t* out) -> bool {
-    int ax = x0[static_cast<size_t>(i)], bx = x1[static_cast<size_t>(i)];
-    int ay = y0[static_cast<size_t>(j)], by = y1[static_cast<size_t>(j)];
+    int ax = x0[static_cast<size_t>(i - fromX)], bx = x1[static_cast<size_t>(i - fromX)];
+    int ay = y0[static_cast<size_t>(j - fromY)], by = y1[static_cast<size_t>(j - fromY)];
     if (bx - ax == 1 && by - ay == 1) {
       if (ax < 0 || ay < 0 || ax >= sw || ay >= sh) return false;
       *out = s->row(ay)[ax];
@@ -189,8 +196,10 @@ void RecordBlit(DeviceContext& dc, int x, int y, int width, int height, const Bl
   }
   r.cxSrc = swidth, r.cySrc = sheight;
   std::memcpy(body, reinterpret_cast<const uint8_t*>(&r) + sizeof(EMR), fixed);
-  std::memcpy(body + fixed, bmi.data(), bmi.size());
-  std::memcpy(body + fixed + bmi.size(), bits.data(), bits.size());
+  if (!bmi.empty()) {
+    std::memcpy(body + fixed, bmi.data(), bmi.size());
+    std::memcpy(body + fixed + bmi.size(), bits.data(), bits.size());
+  }
   rec->addBounds(dev);
 }
 

@@ -28,7 +28,7 @@ struct DibFormat {
 };
 
 inline constexpr int kMaxDibSide = 1 << 15;
-inline constexpr int64_t kMaxDibPixels = int64_t{1} << 26;
+inline constexpr int64_t kMaxDibPixels = int64_t{1} << 24;
 
 // `palette`: for DIB_PAL_COLORS, the entries the colour-table indexes refer to.
 bool ParseDibInfo(const void* info, size_t available, UINT usage, DibFormat* out, const char** error,

@@ -69,22 +69,22 @@ void measure(DeviceContext& dc, const RealFont& f, UINT format, Layout& l) {
   const int ave = std::max(1, f.face ? f.toLogicalX(f.face->metrics().avgCharWidth * f.unit) : f.toLogicalX(f.em / 2));
   const int stops = (format & DT_TABSTOP) ? std::max<int>(1, (format >> 8) & 0xFF) : 8;
   const int tab = ave * stops;
-  int x = 0;
+  int64_t x = 0;
   for (size_t i = 0; i < l.text.size(); ++i) {
     const char16_t c = l.text[i];
     if (c == u'\n' || c == u'\r') {
       x = 0;
       continue;
     }
-    if (c == u'\t') l.advance[i] = tab - x % tab;
+    if (c == u'\t') l.advance[i] = static_cast<int>(tab - x % tab);
     x += l.advance[i];
   }
 }
 
 int widthOf(const Layout& l, size_t a, size_t b) {
-  int w = 0;
+  int64_t w = 0;
   for (size_t i = a; i < b; ++i) w += l.advance[i];
-  return w;
+  return static_cast<int>(std::clamp<int64_t>(w, -(int64_t{1} << 28), int64_t{1} << 28));
 }
 
 void breakLines(Layout& l, UINT format, int maxWidth) {
@@ -173,11 +173,12 @@ int drawTextCore(HDC hdc, const char16_t* s, size_t n, RECT* rect, UINT format) 
     if (!(format & DT_PREFIXONLY) && !drawn.empty())
       TextRun(*dc, x, y, options, (format & DT_NOCLIP) ? nullptr : rect, drawn.data(), drawn.size(),
               l.advance.data() + line.begin);
-    int cx = x;
+    int64_t cx = x;
     for (size_t i = line.begin; i < line.end; ++i) {
       if (l.underlined[i]) {
         const int base = y + f.toLogicalY(f.ascent) + 1;
-        RECT u{cx, base, cx + l.advance[i], base + std::max(1, f.toLogicalY(1))};
+        const LONG ux = static_cast<LONG>(std::clamp<int64_t>(cx, INT32_MIN / 2, INT32_MAX / 2));
+        RECT u{ux, base, ux + l.advance[i], base + std::max(1, f.toLogicalY(1))};
         const HBRUSH ink = CreateSolidBrush(dc->state.textColor);
         RECT c = u;
         if ((format & DT_NOCLIP) || IntersectRect(&c, &u, rect)) FillRect(hdc, &c, ink);

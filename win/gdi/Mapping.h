@@ -11,10 +11,13 @@ namespace win::gdi {
 Affine PageTransform(const DcState& s);
 Affine TotalTransform(const DcState& s);
 
+// Device coordinates are kept within ±2^29 so that sums and differences of two of them fit
+// in 32 bits; nothing that far out can be seen anyway.
+inline constexpr double kDeviceLimit = 536870912.0;
 inline LONG RoundToLong(double v) {
   if (!(v == v)) return 0;
-  if (v > 2.0e9) return 2000000000;
-  if (v < -2.0e9) return -2000000000;
+  if (v > kDeviceLimit) return static_cast<LONG>(kDeviceLimit);
+  if (v < -kDeviceLimit) return -static_cast<LONG>(kDeviceLimit);
   return static_cast<LONG>(std::floor(v + 0.5));
 }
 

@@ -59,8 +59,11 @@ bool Target::inside(int x, int y) const {
 
 Paint Paint::OfBrush(const Target& t, const BrushSpec& b, const DcState& s) {
   Paint p;
-  p.orgX_ = t.origin.x + s.brushOrg.x;
-  p.orgY_ = t.origin.y + s.brushOrg.y;
+  // only the origin's position within the pattern matters: reduce it to that
+  const bool tiled = b.style == BS_PATTERN && b.pattern && b.pattern->width() > 0 && b.pattern->height() > 0;
+  auto reduce = [](int64_t v, int64_t period) { return static_cast<int>(((v % period) + period) % period); };
+  p.orgX_ = reduce(int64_t{t.origin.x} + s.brushOrg.x, tiled ? b.pattern->width() : 8);
+  p.orgY_ = reduce(int64_t{t.origin.y} + s.brushOrg.y, tiled ? b.pattern->height() : 8);
   switch (b.style) {
     case BS_SOLID: p.fore_ = t.pixelOf(b.color); break;
     case BS_HATCHED:
@@ -216,8 +219,8 @@ void FillPolygon(const std::vector<PointF>& pts, bool winding, const Painter& pa
     int dir;
   };
   std::vector<Cross> xs;
-  const int y0 = static_cast<int>(std::max(std::floor(ymin), -1.0e7));
-  const int y1 = static_cast<int>(std::min(std::ceil(ymax), 1.0e7));
+  const int y0 = static_cast<int>(std::max(std::floor(ymin), static_cast<double>(paint.bounds().top)));
+  const int y1 = static_cast<int>(std::min(std::ceil(ymax), static_cast<double>(paint.bounds().bottom)));
   for (int y = y0; y <= y1; ++y) {
     const double yc = y + 0.5;
     xs.clear();
@@ -266,14 +269,14 @@ void WideLine(PointF a, PointF b, double width, const Painter& paint) {
   FillPolygon(pts, true, paint);
 }
 
-void EllipseSpans(const RECT& box, std::vector<Span>& out) {
+void EllipseSpans(const RECT& box, int y0, int y1, std::vector<Span>& out) {
   out.clear();
-  const int h = box.bottom - box.top;
-  if (h <= 0 || box.right <= box.left) return;
-  const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
-  const double rx = (box.right - box.left) / 2.0, ry = h / 2.0;
-  out.reserve(static_cast<size_t>(h));
-  for (int y = box.top; y < box.bottom; ++y) {
+  const double h = static_cast<double>(box.bottom) - box.top;
+  if (h <= 0 || box.right <= box.left || y1 <= y0) return;
+  const double cx = (static_cast<double>(box.left) + box.right) / 2, cy = (static_cast<double>(box.top) + box.bottom) / 2;
+  const double rx = (static_cast<double>(box.right) - box.left) / 2, ry = h / 2;
+  out.reserve(static_cast<size_t>(y1 - y0));
+  for (int y = y0; y < y1; ++y) {
     const double d = (y + 0.5 - cy) / ry;
     const double half = rx * std::sqrt(std::max(0.0, 1 - d * d));
     out.push_back(Span{static_cast<int>(std::ceil(cx - half - 0.5)), static_cast<int>(std::floor(cx + half - 0.5)) + 1});

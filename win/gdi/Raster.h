@@ -71,6 +71,7 @@ class Painter {
   void span(int y, int x0, int x1) const;
   void rect(const RECT& surfaceRect) const;
   void pixel(int x, int y) const;
+  const RECT& bounds() const { return t_.bounds; }
 
  private:
   void spanClipped(uint32_t* row, int y, int x0, int x1) const;
@@ -92,11 +93,11 @@ void FillPolygon(const std::vector<PointF>& points, bool winding, const Painter&
 // A line of width w (surface coordinates) with round ends.
 void WideLine(PointF a, PointF b, double width, const Painter& paint);
 
-// Per-row spans of an ellipse inscribed in [box): rows box.top .. box.bottom − 1; a row
-// without pixels has x0 ≥ x1.
+// Per-row spans of an ellipse inscribed in [box), for rows [y0, y1) (which must lie inside
+// the box); a row without pixels has x0 ≥ x1.
 struct Span {
   int x0, x1;
 };
-void EllipseSpans(const RECT& box, std::vector<Span>& out);
+void EllipseSpans(const RECT& box, int y0, int y1, std::vector<Span>& out);
 
 }  // namespace win::gdi

@@ -32,10 +32,11 @@ struct Pen {
         rop(Rop3::FromRop2(dc.state.rop2)),
         inkPainter(t, ink, rop),
         gapPainter(t, gapPaint, rop) {
-    width = spec.width <= 1 ? 1 : std::max(1, static_cast<int>(std::lround(spec.width * m.scaleX())));
+    width = spec.width <= 1 ? 1 : static_cast<int>(std::clamp(std::lround(spec.width * m.scaleX()), 1L, kMaxWidth));
     styled = width == 1 && spec.style >= PS_DASH && spec.style <= PS_DASHDOTDOT;
     opaqueGaps = styled && dc.state.bkMode == OPAQUE;
   }
+  static constexpr long kMaxWidth = 1 << 20;  // device pixels
   bool none() const { return spec.style == PS_NULL; }
   void line(const Target& t, POINT a, POINT b, int* counter) const {
     if (width <= 1)
@@ -193,11 +194,9 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   }
   const int w = pen.width;
   fill.rect(RECT{o.left + w, o.top + w, o.right - w, o.bottom - w});
-  if (pen.styled || o.right - o.left <= 2 * w || o.bottom - o.top <= 2 * w) {
-    if (pen.styled) {
-      drawPolyline(s, {POINT{o.left, o.top}, POINT{o.right - 1, o.top}, POINT{o.right - 1, o.bottom - 1}, POINT{o.left, o.bottom - 1}}, true);
-      return TRUE;
-    }
+  if (pen.styled) {
+    drawPolyline(s, {POINT{o.left, o.top}, POINT{o.right - 1, o.top}, POINT{o.right - 1, o.bottom - 1}, POINT{o.left, o.bottom - 1}}, true);
+    return TRUE;
   }
   const Painter& ink = pen.inkPainter;
   const int innerTop = std::min(o.top + w, o.bottom), innerBottom = std::max(o.bottom - w, innerTop);
@@ -220,30 +219,29 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     s.bounds(o);
   }
   if (!s.t) return TRUE;
-  // only rows that can be seen are computed
-  RECT rows = o;
-  rows.top = std::max(rows.top, s.t.bounds.top - (pen.none() ? 0 : pen.width));
-  rows.bottom = std::min(rows.bottom, s.t.bounds.bottom + (pen.none() ? 0 : pen.width));
-  if (rows.top >= rows.bottom || int64_t{o.right} - o.left > (int64_t{1} << 24)) return TRUE;
+  // only rows that can be seen are computed (with the pen width around them for the outline)
+  const int w = pen.none() ? 0 : pen.width;
+  const int rowTop = std::max<int>(o.top, s.t.bounds.top), rowBottom = std::min<int>(o.bottom, s.t.bounds.bottom);
+  if (rowTop >= rowBottom || o.right <= o.left || int64_t{o.right} - o.left > (int64_t{1} << 24)) return TRUE;
+  const int first = std::max<int>(o.top, rowTop - w), last = std::min<int>(o.bottom, rowBottom + w);
   std::vector<Span> outer;
-  EllipseSpans(o, outer);
+  EllipseSpans(o, first, last, outer);
   const Paint brush = Paint::OfBrush(s.t, dc->state.brushSpec, dc->state);
   const Painter fill(s.t, brush, pen.rop);
-  const int w = pen.none() ? 0 : pen.width;
-  const int h = static_cast<int>(outer.size());
-  for (int y = rows.top; y < rows.bottom; ++y) {
-    const int i = y - o.top;
+  for (int y = rowTop; y < rowBottom; ++y) {
+    const int i = y - first;
     const Span so = outer[static_cast<size_t>(i)];
-    // the inside: the outer shape eroded by the pen width (a diamond of radius w)
+    // the inside: the outer shape eroded by the pen width (a diamond of radius w); rows
+    // beyond the box count as empty
     Span in{so.x0 + w, so.x1 - w};
     for (int j = 1; j <= w && in.x0 < in.x1; ++j) {
       const int k = w - j;
-      for (int row : {i - j, i + j}) {
-        if (row < 0 || row >= h) {
+      for (int row : {y - j, y + j}) {
+        if (row < o.top || row >= o.bottom) {
           in.x1 = in.x0;
           break;
         }
-        const Span n = outer[static_cast<size_t>(row)];
+        const Span n = outer[static_cast<size_t>(row - first)];
         in.x0 = std::max(in.x0, n.x0 + k), in.x1 = std::min(in.x1, n.x1 - k);
       }
     }

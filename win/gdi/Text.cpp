@@ -51,6 +51,7 @@ RealFont Realize(DeviceContext& dc) {
     f.em = lf.lfHeight * f.scaleY * fm.unitsPerEm / cell;
   else
     f.em = 12;
+  if (!(f.em > 0.01) || !std::isfinite(f.em)) f.em = 0.01;
   f.em = std::min(f.em, 1.0e6);
   f.unit = f.em / fm.unitsPerEm;
   f.ascent = static_cast<int>(std::lround(fm.winAscent * f.unit));
@@ -86,7 +87,7 @@ void RunAdvances(const DeviceContext& dc, const RealFont& f, const char16_t* tex
     for (size_t i = 0; i < n; ++i) breaks += text[i] == u' ';
   int given = 0, seen = 0;
   for (size_t i = 0; i < n; ++i) {
-    int a = f.advance(text[i]) + extra;
+    int a = std::clamp(f.advance(text[i]) + extra, -(1 << 20), 1 << 20);
     if (breaks && text[i] == u' ') {
       // the justification's share of this blank, in logical units, spread as evenly as possible
       ++seen;
@@ -118,10 +119,17 @@ void drawGlyph(const Target& t, const RECT& clip, const Glyph& g, int penX, int 
           if (a >= 128) row[x] = color;
           continue;
         }
-        const uint32_t d = row[x];
-        const int dr = static_cast<int>((d >> 16) & 255), dg = static_cast<int>((d >> 8) & 255), db = static_cast<int>(d & 255);
-        row[x] = (static_cast<uint32_t>(dr + (cr - dr) * a / 255) << 16) | (static_cast<uint32_t>(dg + (cg - dg) * a / 255) << 8) |
-                 static_cast<uint32_t>(db + (cb - db) * a / 255);
+        if (a == 255) {
+          row[x] = color;
+          continue;
+        }
+        // dst + (src − dst)·a/255 per channel, with an exact division by 255
+        const uint32_t d = row[x], inv = 255 - static_cast<uint32_t>(a);
+        auto mix = [&](int shift, int c) {
+          const uint32_t t = ((d >> shift) & 255) * inv + static_cast<uint32_t>(c) * static_cast<uint32_t>(a) + 128;
+          return ((t + (t >> 8)) >> 8) << shift;
+        };
+        row[x] = mix(16, cr) | mix(8, cg) | mix(0, cb);
       }
     }
   }
@@ -144,7 +152,7 @@ void recordText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect,
   if (rect) rec.emrtext.rcl = RECTL{rect->left, rect->top, rect->right, rect->bottom};
   rec.emrtext.offDx = static_cast<DWORD>(sizeof(EMREXTTEXTOUTW) + strBytes);
   std::memcpy(body, reinterpret_cast<const uint8_t*>(&rec) + 8, sizeof rec - 8);
-  std::memcpy(body + sizeof rec - 8, text, n * 2);
+  if (n) std::memcpy(body + sizeof rec - 8, text, n * 2);
   int32_t* dx = reinterpret_cast<int32_t*>(body + sizeof rec - 8 + strBytes);
   double acc = 0;
   int prev = 0;
@@ -172,8 +180,9 @@ BOOL TextRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
   const RealFont f = Realize(dc);
   std::vector<int> adv;
   RunAdvances(dc, f, text, n, logical, adv);
-  int width = 0;
-  for (int a : adv) width += a;
+  int64_t total = 0;
+  for (int a : adv) total += a;
+  const int width = static_cast<int>(std::clamp<int64_t>(total, -(int64_t{1} << 28), int64_t{1} << 28));
   const DcState& s = dc.state;
   const bool updateCp = s.textAlign & TA_UPDATECP;
   if (updateCp) x = s.current.x, y = s.current.y;
@@ -223,7 +232,7 @@ BOOL TextRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
   }
   if (f.face) {
     const int em = static_cast<int>(std::lround(f.em));
-    int pen = left;
+    int64_t pen = left;
     RECT visible;
     const RECT runBox{left - em, baseline - 2 * em, left + width + em, baseline + 2 * em};
     if (IntersectRect(&visible, &runBox, &t.bounds)) {
@@ -232,7 +241,7 @@ BOOL TextRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
           pen += adv[i];
           continue;
         }
-        if (const Glyph* g = f.face->glyph(text[i], em, f.embolden, f.oblique)) drawGlyph(t, clip, *g, pen, baseline, fg);
+        if (const Glyph* g = f.face->glyph(text[i], em, f.embolden, f.oblique)) drawGlyph(t, clip, *g, static_cast<int>(pen), baseline, fg);
         pen += adv[i];
       }
     }
@@ -294,7 +303,7 @@ BOOL GetTextExtentPoint32W(HDC hdc, const WCHAR* text, int count, SIZE* size) {
   const RealFont f = Realize(*dc);
   std::vector<int> adv;
   RunAdvances(*dc, f, text, static_cast<size_t>(count), nullptr, adv);
-  int w = 0;
+  double w = 0;
   for (int a : adv) w += a;
   size->cx = f.toLogicalX(w);
   size->cy = f.toLogicalY(f.ascent + f.descent);
