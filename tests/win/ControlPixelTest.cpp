@@ -10,21 +10,8 @@ namespace {
 
 using gditest::Canvas;
 
-class ControlPixelTest : public ControlTest {
+class ControlPixelTest : public CalendarControlTest {
  protected:
-  void SetUp() override {
-    ControlTest::SetUp();
-    const SYSTEMTIME today{2005, 7, 1, 4, 0, 0, 0, 0};
-    SetMonthCalendarToday(&today);
-    INITCOMMONCONTROLSEX icc;
-    icc.dwICC = ICC_DATE_CLASSES;
-    InitCommonControlsEx(&icc);
-  }
-  void TearDown() override {
-    SetMonthCalendarToday(nullptr);
-    SetMonthCalendarNames(DefaultMonthCalendarNames());
-    ControlTest::TearDown();
-  }
   static std::shared_ptr<Surface> pixels(HWND h) {
     headless::ProcessMessages();
     return headless::WindowPixels(h, true);

@@ -13,20 +13,11 @@ std::string ShotPath(const char* name) { return std::string(XB_SCREENSHOT_DIR) +
 
 LRESULT FaceProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
 
-class ControlScreenshotTest : public ControlTest {
+class ControlScreenshotTest : public CalendarControlTest {
  protected:
   void SetUp() override {
-    ControlTest::SetUp();
+    CalendarControlTest::SetUp();
     registerClass("FaceWnd", CS_HREDRAW | CS_VREDRAW, HBRUSH(COLOR_3DFACE + 1), FaceProc);
-    const SYSTEMTIME today{2005, 7, 1, 4, 0, 0, 0, 0};
-    SetMonthCalendarToday(&today);
-    INITCOMMONCONTROLSEX icc;
-    icc.dwICC = ICC_DATE_CLASSES;
-    InitCommonControlsEx(&icc);
-  }
-  void TearDown() override {
-    SetMonthCalendarToday(nullptr);
-    ControlTest::TearDown();
   }
   HWND sheet(const char* title, int w, int h) {
     HWND f = CreateWindowExA(0, "FaceWnd", title, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40, 40, w, h,

@@ -79,4 +79,23 @@ class ControlTest : public WinTest {
   std::vector<Notify> notifies;
 };
 
+// ControlTest with the common-control classes registered, today fixed at Monday 4 July 2005
+// and the calendar texts at their defaults.
+class CalendarControlTest : public ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    const SYSTEMTIME today{2005, 7, 1, 4, 0, 0, 0, 0};
+    SetMonthCalendarToday(&today);
+    INITCOMMONCONTROLSEX icc;
+    icc.dwICC = ICC_DATE_CLASSES;
+    ASSERT_TRUE(InitCommonControlsEx(&icc));
+  }
+  void TearDown() override {
+    SetMonthCalendarToday(nullptr);
+    SetMonthCalendarNames(DefaultMonthCalendarNames());
+    ControlTest::TearDown();
+  }
+};
+
 }  // namespace wintest

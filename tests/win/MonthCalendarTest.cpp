@@ -23,20 +23,8 @@ std::string Str(const SYSTEMTIME& st) {
   return std::to_string(st.wYear) + "-" + std::to_string(st.wMonth) + "-" + std::to_string(st.wDay);
 }
 
-class MonthCalendarTest : public ControlTest {
+class MonthCalendarTest : public CalendarControlTest {
  protected:
-  void SetUp() override {
-    ControlTest::SetUp();
-    const SYSTEMTIME today = Day(2005, 7, 4);
-    SetMonthCalendarToday(&today);
-    INITCOMMONCONTROLSEX icc;
-    icc.dwICC = ICC_DATE_CLASSES;
-    ASSERT_TRUE(InitCommonControlsEx(&icc));
-  }
-  void TearDown() override {
-    SetMonthCalendarToday(nullptr);
-    ControlTest::TearDown();
-  }
   HWND calendar(DWORD style = 0, int id = 11) { return control(MONTHCAL_CLASSA, style, 10, 10, 260, 220, id); }
 
   static MCHITTESTINFO hitAt(HWND cal, POINT p) {

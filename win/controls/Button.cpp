@@ -169,13 +169,6 @@ LRESULT Button::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       invalidate();
       return 0;
     case WM_STYLECHANGED: invalidate(); return 0;
-    case WM_ERASEBKGND: return 1;  // painting covers the whole client area
-    case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PaintScope scope(hwnd_, wParam);
-      PaintButton(*this, scope.dc());
-      return 0;
-    }
     default: return DefWindowProcA(hwnd_, msg, wParam, lParam);
   }
 }

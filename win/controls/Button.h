@@ -63,7 +63,7 @@ class Button {
 };
 
 // Draws the button into dc (client coordinates).
-void PaintButton(const Button& button, HDC dc);
+void PaintControl(const Button& control, HDC dc);
 
 void RegisterButtonClass();
 

@@ -74,7 +74,7 @@ void paintGroupBox(HDC dc, const RECT& client, const std::string& text, const RE
 
 }  // namespace
 
-void PaintButton(const Button& b, HDC dc) {
+void PaintControl(const Button& b, HDC dc) {
   const HWND hwnd = b.hwnd();
   const RECT client = ClientRect(hwnd);
   const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));

@@ -57,7 +57,7 @@ void hline(HDC dc, int x0, int x1, int y, COLORREF color) { fill(dc, RECT{x0, y,
 
 }  // namespace
 
-void PaintMonthCalendar(const MonthCalendar& c, HDC dc) {
+void PaintControl(const MonthCalendar& c, HDC dc) {
   const HWND hwnd = c.hwnd();
   const DWORD style = c.style();
   const RECT client = ClientRect(hwnd);

@@ -495,13 +495,6 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       textChanged();
       showSelection();
       return DefWindowProcA(hwnd_, msg, wParam, lParam);
-    case WM_ERASEBKGND: return 1;  // painting covers the whole client area
-    case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PaintScope scope(hwnd_, wParam);
-      PaintEdit(*this, scope.dc());
-      return 0;
-    }
     default: return DefWindowProcA(hwnd_, msg, wParam, lParam);
   }
 }

@@ -75,7 +75,7 @@ class Edit {
   mutable int lineHeight_ = 0;
 };
 
-void PaintEdit(const Edit& edit, HDC dc);
+void PaintControl(const Edit& control, HDC dc);
 
 void RegisterEditClass();
 

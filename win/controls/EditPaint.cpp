@@ -13,7 +13,7 @@
 
 namespace win::controls {
 
-void PaintEdit(const Edit& e, HDC dc) {
+void PaintControl(const Edit& e, HDC dc) {
   const HWND hwnd = e.hwnd();
   const RECT client = ClientRect(hwnd);
   const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));

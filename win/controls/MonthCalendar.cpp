@@ -352,13 +352,6 @@ LRESULT MonthCalendar::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case MCM_GETSELRANGE:
     case MCM_SETSELRANGE:
     case MCM_SETDAYSTATE: return FALSE;  // multiple selection and day states are not supported
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PaintScope scope(hwnd_, wParam);
-      PaintMonthCalendar(*this, scope.dc());
-      return 0;
-    }
     default: return DefWindowProcA(hwnd_, msg, wParam, lParam);
   }
 }

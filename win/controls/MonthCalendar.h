@@ -83,7 +83,7 @@ class MonthCalendar {
   Press press_ = Press::None;
 };
 
-void PaintMonthCalendar(const MonthCalendar& calendar, HDC dc);
+void PaintControl(const MonthCalendar& control, HDC dc);
 // The bold variant of a font for the title (the caller deletes it); the font itself when
 // none can be made.
 HFONT MakeTitleFont(HFONT font);
