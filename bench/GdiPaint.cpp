@@ -1,11 +1,16 @@
 // GDI benchmarks: the double-buffered repaint of a 1024 × 768 window with a few hundred text
-// and rectangle calls (what a form full of controls costs), and playing a full A4 page
-// recorded in 1/2048-inch units into a preview-sized DC with anisotropic mapping. Both report
-// frames per second ("fps"). Runs on the headless backend.
+// and rectangle calls (what a form full of controls costs), the same scene drawn with cairo
+// (what a Linux program would use instead) for the ratio, and playing a full A4 page
+// recorded in 1/2048-inch units into a preview-sized DC with anisotropic mapping. Each
+// reports frames per second ("fps"); the repaint's ratio to cairo is printed at the end.
+// Runs on the headless backend.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "win/Windows.h"
 
@@ -86,6 +91,42 @@ void BM_DoubleBufferedRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_DoubleBufferedRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same scene with cairo: a fresh 1024 × 768 image, its background, 300 filled and stroked
+// rectangles, 300 strings in an 11-pixel sans-serif, copied to a second image (the window).
+void BM_CairoRepaint(benchmark::State& state) {
+  cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
+  char text[32];
+  for (auto _ : state) {
+    cairo_surface_t* buffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
+    cairo_t* cr = cairo_create(buffer);
+    cairo_set_source_rgb(cr, 0.83, 0.82, 0.78);
+    cairo_paint(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 11);
+    cairo_set_line_width(cr, 1);
+    for (int i = 0; i < 300; ++i) {
+      const int x = (i % 10) * 100 + 4, y = (i / 10) * 25 + 4;
+      cairo_rectangle(cr, x + 0.5, y + 0.5, 95, 21);
+      cairo_set_source_rgb(cr, 0.9, 0.9, 0.98);
+      cairo_fill_preserve(cr);
+      cairo_set_source_rgb(cr, 0, 0, 0.5);
+      cairo_stroke(cr);
+      std::snprintf(text, sizeof text, "Campo %03d: valor", i);
+      cairo_move_to(cr, x + 4, y + 15);
+      cairo_show_text(cr, text);
+    }
+    cairo_destroy(cr);
+    cairo_t* out = cairo_create(window);
+    cairo_set_source_surface(out, buffer, 0, 0);
+    cairo_paint(out);
+    cairo_destroy(out);
+    cairo_surface_destroy(buffer);
+  }
+  cairo_surface_destroy(window);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CairoRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // An A4 page as the printer records it: 2048 units per inch, a title, 60 lines of text in two
 // columns, boxes, rules and a shaded frame.
 HENHMETAFILE recordPage() {
@@ -146,6 +187,27 @@ void BM_PlayA4PageIntoPreview(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayA4PageIntoPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Console output plus the time of each benchmark, for the ratio line.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> seconds;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto ours = reporter.seconds.find("BM_DoubleBufferedRepaint/real_time");
+  const auto theirs = reporter.seconds.find("BM_CairoRepaint/real_time");
+  if (ours != reporter.seconds.end() && theirs != reporter.seconds.end() && theirs->second > 0)
+    std::printf("repaint time ours / cairo: %.2f\n", ours->second / theirs->second);
+  benchmark::Shutdown();
+  return 0;
+}
