@@ -80,12 +80,14 @@ void decodeIndexedRow(const uint8_t* src, int bits, int width, const uint32_t* l
   }
 }
 
-const char* decodeUncompressed(const DibHeader& h, Bytes bits, bool keepAlpha, const uint32_t* lut,
-                               Image& out) {
-  const uint64_t stride = DibStride(h.width, h.bitCount);
+// The padding of the last row may be missing: some writers leave it out.
+bool enoughBits(const DibHeader& h, Bytes bits) {
   const uint64_t lastRow = (static_cast<uint64_t>(h.width) * h.bitCount + 7) / 8;
-  // The padding of the last row may be missing: some writers leave it out.
-  if (bits.size() < stride * (static_cast<uint64_t>(h.height) - 1) + lastRow) return "truncated pixel data";
+  return bits.size() >= DibStride(h.width, h.bitCount) * (static_cast<uint64_t>(h.height) - 1) + lastRow;
+}
+
+void decodeUncompressed(const DibHeader& h, Bytes bits, bool keepAlpha, const uint32_t* lut, Image& out) {
+  const uint64_t stride = DibStride(h.width, h.bitCount);
   const int w = out.width;
   const bool standard32 = h.bitCount == 32 && h.compression == kBiRgb;
   const Channel r(h.masks[0]), g(h.masks[1]), b(h.masks[2]), a(h.masks[3]);
@@ -113,7 +115,6 @@ const char* decodeUncompressed(const DibHeader& h, Bytes bits, bool keepAlpha, c
       }
     }
   }
-  return nullptr;
 }
 
 // Run-length encoded bits (bottom-up): pairs of count and value, escapes for end of line, end
@@ -223,16 +224,18 @@ const char* ParseDibHeader(Bytes info, DibHeader& h) {
 
 const char* DecodeDibBits(const DibHeader& h, Bytes bits, const DecodeLimits& limits, bool keepAlpha,
                           Image& out) {
+  const bool rle = h.compression == kBiRle8 || h.compression == kBiRle4;
+  // Checked before allocating: a header cannot claim more rows than the data holds.
+  if (!rle && !enoughBits(h, bits)) return "truncated pixel data";
   if (!AllocateImage(out, h.width, h.height, limits)) return "picture too large";
   out.bitCount = h.bitCount;
   out.colorTable = h.palette;
   uint32_t lut[256];
   std::fill(std::begin(lut), std::end(lut), kOpaque);
   for (size_t i = 0; i < h.palette.size(); ++i) lut[i] = h.palette[i] | kOpaque;
-  const char* error = h.compression == kBiRle8 || h.compression == kBiRle4
-                          ? decodeRle(h, bits, lut, out)
-                          : decodeUncompressed(h, bits, keepAlpha, lut, out);
-  if (error) {
+  if (!rle) {
+    decodeUncompressed(h, bits, keepAlpha, lut, out);
+  } else if (const char* error = decodeRle(h, bits, lut, out)) {
     out = Image{};
     return error;
   }

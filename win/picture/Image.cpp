@@ -1,15 +1,22 @@
 // Allocation under limits and nearest-neighbour scaling of decoded pictures.
 #include "win/Image.h"
 
+#include <new>
+
 namespace win {
 
 bool AllocateImage(Image& image, int64_t width, int64_t height, const DecodeLimits& limits) {
   image = Image{};
   if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return false;
   if (width > limits.maxPixels / height) return false;
+  try {
+    image.pixels.assign(static_cast<size_t>(width * height), 0xFF000000u);
+  } catch (const std::bad_alloc&) {
+    image.pixels = {};
+    return false;
+  }
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
-  image.pixels.assign(static_cast<size_t>(width * height), 0xFF000000u);
   return true;
 }
 
