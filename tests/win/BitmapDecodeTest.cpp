@@ -185,41 +185,28 @@ TEST(BmpDecodeTest, EveryTruncationFailsCleanly) {
   }
 }
 
-struct LyingCase {
-  const char* name;
-  size_t at;  // offset in the file of the 32-bit field to overwrite
-  uint32_t value;
-  const char* error;
-};
-
-class LyingHeaderTest : public ::testing::TestWithParam<LyingCase> {};
+class LyingHeaderTest : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(LyingHeaderTest, IsRefused) {
-  const LyingCase& c = GetParam();
-  Image source = MakeImage(4, 4, [](int x, int y) { return PatternColour(x, y, 16); });
-  std::vector<uint8_t> file = EncodeBmp(source, DibLayout{24});
-  for (int i = 0; i < 4; ++i) file[c.at + i] = static_cast<uint8_t>(c.value >> (8 * i));
-  const DecodeResult r = DecodeBmp(AsBytes(file));
-  ASSERT_FALSE(r);
-  EXPECT_STREQ(r.error, c.error);
-  EXPECT_TRUE(r.image.empty());
+  const Image source = MakeImage(4, 4, [](int x, int y) { return PatternColour(x, y, 16); });
+  ExpectFieldRefused(EncodeBmp(source, DibLayout{24}), GetParam(), [](Bytes b) { return DecodeBmp(b); });
 }
 
 // Offsets: header size 14, width 18, height 22, planes and depth 26, compression 30,
 // colours used 46.
 INSTANTIATE_TEST_SUITE_P(
     Fields, LyingHeaderTest,
-    ::testing::Values(LyingCase{"huge_width", 18, 0x7FFFFFFF, "truncated pixel data"},
-                      LyingCase{"huge_height", 22, 0x7FFFFFFF, "truncated pixel data"},
-                      LyingCase{"most_negative_height", 22, 0x80000000, "truncated pixel data"},
-                      LyingCase{"zero_width", 18, 0, "bitmap without pixels"},
-                      LyingCase{"negative_width", 18, 0xFFFFFFFF, "bitmap without pixels"},
-                      LyingCase{"header_size", 14, 0xFFFFFFFF, "unknown bitmap header"},
-                      LyingCase{"header_past_end", 14, 1000, "truncated bitmap header"},
-                      LyingCase{"depth", 26, 0x00070001, "unsupported bit depth"},
-                      LyingCase{"jpeg_inside", 30, 4, "unsupported compression"},
-                      LyingCase{"rle_of_24_bits", 30, 1, "run-length encoding of a wrong depth"},
-                      LyingCase{"colour_count", 46, 0xFFFFFFFF, "truncated colour table"}),
+    ::testing::Values(FieldCase{"huge_width", 18, 0x7FFFFFFF, 4, "truncated pixel data"},
+                      FieldCase{"huge_height", 22, 0x7FFFFFFF, 4, "truncated pixel data"},
+                      FieldCase{"most_negative_height", 22, 0x80000000, 4, "truncated pixel data"},
+                      FieldCase{"zero_width", 18, 0, 4, "bitmap without pixels"},
+                      FieldCase{"negative_width", 18, 0xFFFFFFFF, 4, "bitmap without pixels"},
+                      FieldCase{"header_size", 14, 0xFFFFFFFF, 4, "unknown bitmap header"},
+                      FieldCase{"header_past_end", 14, 1000, 4, "truncated bitmap header"},
+                      FieldCase{"depth", 26, 0x00070001, 4, "unsupported bit depth"},
+                      FieldCase{"jpeg_inside", 30, 4, 4, "unsupported compression"},
+                      FieldCase{"rle_of_24_bits", 30, 1, 4, "run-length encoding of a wrong depth"},
+                      FieldCase{"colour_count", 46, 0xFFFFFFFF, 4, "truncated colour table"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BmpDecodeTest, LimitsRefuseLargePicturesBeforeAllocating) {

@@ -137,58 +137,41 @@ TEST(IconDecodeTest, EveryTruncationFailsCleanly) {
   }
 }
 
-void Put32(std::vector<uint8_t>& file, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 TEST(IconDecodeTest, EntriesPointingOutsideTheFileAreNeverChosen) {
   std::vector<uint8_t> file = FourImageIcon();
   // Entry 3 (the 32-bit 32 × 32 image) claims an offset past the end.
-  Put32(file, 6 + 16 * 2 + 12, 0xFFFFFFF0u);
+  PutField(file, 6 + 16 * 2 + 12, 0xFFFFFFF0u);
   DecodeResult r = DecodeIcon(AsBytes(file), IconWish{32, 32, 32});
   ASSERT_TRUE(r) << r.error;
   EXPECT_EQ(r.image.at(5, 5), 0xFF000000u | kB);
-  for (int i = 0; i < 4; ++i) Put32(file, 6 + 16 * i + 8, 0x7FFFFFFF);  // every size too large
+  for (int i = 0; i < 4; ++i) PutField(file, 6 + 16 * i + 8, 0x7FFFFFFF);  // every size too large
   r = DecodeIcon(AsBytes(file));
   EXPECT_STREQ(r.error, "icon directory points outside the file");
 }
 
-struct BrokenIconCase {
-  const char* name;
-  size_t at;       // offset of the 16-bit field to overwrite
-  uint16_t value;
-  const char* error;
-};
-
-class BrokenIconTest : public ::testing::TestWithParam<BrokenIconCase> {};
+class BrokenIconTest : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(BrokenIconTest, IsRefused) {
-  const BrokenIconCase& c = GetParam();
-  std::vector<uint8_t> file = EncodeIconFile({Square(16, kA, 4)});
-  file[c.at] = static_cast<uint8_t>(c.value);
-  file[c.at + 1] = static_cast<uint8_t>(c.value >> 8);
-  const DecodeResult r = DecodeIcon(AsBytes(file));
-  EXPECT_STREQ(r.error, c.error);
-  EXPECT_TRUE(r.image.empty());
+  ExpectFieldRefused(EncodeIconFile({Square(16, kA, 4)}), GetParam(), [](Bytes b) { return DecodeIcon(b); });
 }
 
 // The image starts at 22: its header's height at 30 (two words), depth at 36.
 INSTANTIATE_TEST_SUITE_P(
     Fields, BrokenIconTest,
-    ::testing::Values(BrokenIconCase{"reserved", 0, 1, "not an icon or cursor file"},
-                      BrokenIconCase{"type", 2, 3, "not an icon or cursor file"},
-                      BrokenIconCase{"no_images", 4, 0, "icon file without images"},
-                      BrokenIconCase{"many_images", 4, 0xFFFF, "truncated icon directory"},
-                      BrokenIconCase{"height_one_row", 30, 1, "icon image without pixels"},
-                      BrokenIconCase{"height_too_many_rows", 30, 0x7FFE, "truncated pixel data"},
-                      BrokenIconCase{"top_down", 32, 0xFFFF, "top-down icon image"},
-                      BrokenIconCase{"depth", 36, 5, "unsupported bit depth"}),
+    ::testing::Values(FieldCase{"reserved", 0, 1, 2, "not an icon or cursor file"},
+                      FieldCase{"type", 2, 3, 2, "not an icon or cursor file"},
+                      FieldCase{"no_images", 4, 0, 2, "icon file without images"},
+                      FieldCase{"many_images", 4, 0xFFFF, 2, "truncated icon directory"},
+                      FieldCase{"height_one_row", 30, 1, 2, "icon image without pixels"},
+                      FieldCase{"height_too_many_rows", 30, 0x7FFE, 2, "truncated pixel data"},
+                      FieldCase{"top_down", 32, 0xFFFF, 2, "top-down icon image"},
+                      FieldCase{"depth", 36, 5, 2, "unsupported bit depth"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IconDecodeTest, AMissingMaskIsRefused) {
   std::vector<uint8_t> file = EncodeIconFile({Square(16, kA, 4)});
   file.resize(file.size() - 4);  // the last mask row
-  Put32(file, 6 + 8, static_cast<uint32_t>(file.size() - 22));
+  PutField(file, 6 + 8, static_cast<uint32_t>(file.size() - 22));
   EXPECT_STREQ(DecodeIcon(AsBytes(file)).error, "truncated icon mask");
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include <gif_lib.h>
 
 // After our headers: jpeglib.h defines TRUE and FALSE as macros.
@@ -138,6 +140,17 @@ std::vector<uint8_t> EncodeGif(int screenWidth, int screenHeight, const std::vec
   EGifCloseFile(gif, &error);
   GifFreeMapObject(map);
   return out;
+}
+
+void PutField(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void ExpectFieldRefused(std::vector<uint8_t> file, const FieldCase& c, win::DecodeResult (*decode)(win::Bytes)) {
+  PutField(file, c.at, c.value, c.width);
+  const win::DecodeResult r = decode(AsBytes(file));
+  EXPECT_STREQ(r.error, c.error);
+  EXPECT_TRUE(r.image.empty());
 }
 
 int ColourDistance(uint32_t a, uint32_t b) {

@@ -55,6 +55,20 @@ std::vector<uint8_t> EncodeGif(int screenWidth, int screenHeight, const std::vec
 
 inline win::Bytes AsBytes(const std::vector<uint8_t>& v) { return win::Bytes(v.data(), v.size()); }
 
+// Overwrites a little-endian field of `width` bytes.
+void PutField(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int width = 4);
+
+// A header field set to a lying value, and the error the decoder must answer.
+struct FieldCase {
+  const char* name;
+  size_t at;
+  uint32_t value;
+  int width;
+  const char* error;
+};
+// Patches `file` as the case says, decodes it and expects the error and an empty picture.
+void ExpectFieldRefused(std::vector<uint8_t> file, const FieldCase& c, win::DecodeResult (*decode)(win::Bytes));
+
 // Per-channel distance of two colours (the largest of the three).
 int ColourDistance(uint32_t a, uint32_t b);
 
