@@ -1,9 +1,11 @@
 // Start and stop of the language services.
 #include "lang/Runtime.h"
 
+#include "lang/Builtins.h"
 #include "lang/Classes.h"
 #include "lang/Errors.h"
 #include "lang/Listeners.h"
+#include "lang/Set.h"
 
 namespace xb {
 
@@ -11,9 +13,12 @@ void LangStartup() {
   ErrorSystemStart();
   ObjectSystemStart();
   ListenersStart();
+  SetDefaults();
+  InstallBuiltinInstructions();
 }
 
 void LangShutdown() {
+  SetRelease();
   ErrorSystemStop();
   ClassesFree();
   ListenersFree();

@@ -1,13 +1,14 @@
-// Bringing the language services up and down: the error system's hooks, message resolution
-// and the listeners. Program start-up calls these in its fixed order; tests call them after
-// VmStartup.
+// Bringing the language services up and down: the error system's hooks, message resolution,
+// the listeners, the settings and the built-in instructions. Program start-up calls these in
+// its fixed order; tests call them after VmStartup.
 #pragma once
 
 namespace xb {
 
-// After the symbol table exists: error hooks, object system, listeners (with the collector).
+// After the symbol table exists: error hooks, object system, listeners (with the collector),
+// the SET defaults and the built-in function instructions.
 void LangStartup();
-// Before the VM goes down: classes, the error block, the listener list.
+// Before the VM goes down: the text settings, classes, the error block, the listener list.
 void LangShutdown();
 
 }  // namespace xb

@@ -1,15 +1,17 @@
 // GDI objects behind HGDIOBJ handles: the base class, the handle table they live in, and the
-// two kinds the window manager itself needs (solid brushes for the system colours and class
+// two kinds the window manager itself needs (brushes for the system colours and class
 // backgrounds, regions for update areas).
 //
-// The GDI layer adds its own kinds (pens, fonts, bitmaps, palettes) by deriving from
-// GdiObject with a new GdiKind, and creates and deletes objects through AddGdiObject /
-// DeleteGdiObject. Stock objects are never deleted.
+// The GDI layer's other kinds (pens, fonts, bitmaps, palettes) derive from GdiObject in
+// gdi/Objects.h and are created and deleted through AddGdiObject / DeleteGdiObject. Stock
+// objects are never deleted; those of GetStockObject carry their stock number (metafiles
+// record it).
 #pragma once
 
 #include <memory>
 
 #include "win/Region.h"
+#include "win/Surface.h"
 #include "win/Types.h"
 
 namespace win {
@@ -22,6 +24,7 @@ class GdiObject {
   virtual ~GdiObject() = default;
   GdiKind kind() const noexcept { return kind_; }
   bool stock = false;
+  int stockIndex = -1;  // GetStockObject number, -1 for other objects
 
  private:
   GdiKind kind_;
@@ -39,6 +42,8 @@ struct BrushObject : GdiObject {
   UINT style;
   COLORREF color;
   LONG hatch;
+  std::shared_ptr<const Surface> pattern;  // BS_PATTERN: a copy of the bitmap
+  bool monoPattern = false;                // the pattern is monochrome (drawn in text / bk colours)
 };
 
 struct RegionObject : GdiObject {

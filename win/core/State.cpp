@@ -14,6 +14,7 @@
 #include "win/Rect.h"
 #include "win/SystemMetrics.h"
 #include "win/core/Internal.h"
+#include "win/gdi/Painters.h"
 
 namespace win::core {
 namespace {
@@ -96,6 +97,7 @@ State& S() {
     g_state->backend = makeBackend();
     createDesktop(*g_state);
     RegisterSystemClasses();
+    gdi::InstallPainters();
   }
   return *g_state;
 }
