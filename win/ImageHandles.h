@@ -13,12 +13,8 @@ IconImage IconImageFromImage(const Image& image, bool isIcon);
 // A new icon or cursor handle (null for an empty image).
 HICON CreateIconFromDecoded(const Image& image, bool isIcon);
 
-// A new bitmap handle holding the image's pixels (null for an empty image); DeleteObject
-// frees it.
+// A new 32-bit bitmap (CreateBitmap) holding the image's colours (null for an empty image);
+// DeleteObject frees it.
 HBITMAP CreateBitmapFromDecoded(const Image& image);
-// The size of such a bitmap (0 × 0 for a handle that is none).
-SIZE DecodedBitmapSize(HBITMAP bitmap);
-// Its pixels (null for a handle that is none).
-const Image* DecodedBitmapImage(HBITMAP bitmap);
 
 }  // namespace win

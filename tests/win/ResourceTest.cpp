@@ -31,6 +31,20 @@ class PictureTest : public ::testing::Test {
   static bool transparentAt(HICON h, int x, int y) { return IconImageOf(h)->mask->pixel(x, y) == 0xFFFFFF; }
   static uint32_t colourAt(HICON h, int x, int y) { return IconImageOf(h)->color->pixel(x, y) & 0xFFFFFF; }
   static HBITMAP asBitmap(HANDLE h) { return HBITMAP(h.value()); }
+  static SIZE bitmapSize(HBITMAP h) {
+    BITMAP bm;
+    return GetObject(h, sizeof bm, &bm) ? SIZE{bm.bmWidth, bm.bmHeight} : SIZE{};
+  }
+  // The pixels of a colour bitmap, read back through GetBitmapBits.
+  static Image bitmapPixels(HBITMAP h) {
+    BITMAP bm;
+    Image img;
+    if (!GetObject(h, sizeof bm, &bm) || bm.bmBitsPixel != 32 || !AllocateImage(img, bm.bmWidth, bm.bmHeight, {}))
+      return Image{};
+    GetBitmapBits(h, static_cast<LONG>(img.pixels.size() * 4), img.pixels.data());
+    for (uint32_t& p : img.pixels) p &= 0xFFFFFF;
+    return img;
+  }
   static HICON asIcon(HANDLE h) { return HICON(h.value()); }
 };
 
@@ -68,9 +82,11 @@ TEST_F(PictureTest, SampleResourcesAreCompiledIn) {
   EXPECT_TRUE(LoadIcon(self, "a")) << "names are found without regard to case";
   const HBITMAP cambiar = LoadBitmap(self, "CAMBIAR");
   ASSERT_TRUE(cambiar);
-  EXPECT_EQ(DecodedBitmapSize(cambiar), (SIZE{15, 16}));
-  EXPECT_EQ(DecodedBitmapImage(cambiar)->bitCount, 24);
-  EXPECT_EQ(DecodedBitmapImage(cambiar)->at(0, 0) & 0xFFFFFF, 0x808000u) << "RGB(128, 128, 0): drawn transparent";
+  EXPECT_EQ(bitmapSize(cambiar), (SIZE{15, 16}));
+  EXPECT_EQ(bitmapPixels(cambiar).at(0, 0), 0x808000u) << "RGB(128, 128, 0): drawn transparent";
+  const ResourceEntry* file = FindResourceEntry("CAMBIAR", ResourceKind::Bitmap);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(DecodeBmp(Bytes(file->data, file->size)).image.bitCount, 24);
   EXPECT_TRUE(DeleteGdiObject(cambiar));
 
   const HCURSOR hand = LoadCursor(self, "crHandPoint");
@@ -79,6 +95,30 @@ TEST_F(PictureTest, SampleResourcesAreCompiledIn) {
   EXPECT_EQ(IconImageOf(hand)->hotspot, (POINT{9, 1}));
   EXPECT_FALSE(transparentAt(hand, 9, 1)) << "the finger tip";
   EXPECT_FALSE(LoadCursor(self, "TEST")) << "an icon is no cursor";
+}
+
+TEST_F(PictureTest, SamplePicturesDrawThroughGdi) {
+  const HINSTANCE self = GetModuleHandle(nullptr);
+  const HDC dc = CreateCompatibleDC(HDC{});
+  const HBITMAP target = CreateBitmap(48, 48, 1, 32, nullptr);
+  const HGDIOBJ old = SelectObject(dc, target);
+  const RECT all{0, 0, 48, 48};
+  FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+  ASSERT_TRUE(DrawIconEx(dc, 8, 8, LoadIcon(self, "TEST"), 0, 0, 0, HBRUSH{}, DI_NORMAL));
+  EXPECT_EQ(GetPixel(dc, 8, 8), RGB(255, 255, 255)) << "the icon's transparent corner";
+  EXPECT_EQ(GetPixel(dc, 8 + 6, 8 + 8), RGB(255, 0, 0)) << "the calendar's band";
+  const HDC source = CreateCompatibleDC(HDC{});
+  const HBITMAP cambiar = LoadBitmap(self, "CAMBIAR");
+  const HGDIOBJ oldSource = SelectObject(source, cambiar);
+  ASSERT_TRUE(BitBlt(dc, 0, 0, 15, 16, source, 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(128, 128, 0));
+  EXPECT_EQ(GetPixel(dc, 5, 4), RGB(0, 0, 0xC0)) << "the upper arrow";
+  SelectObject(source, oldSource);
+  SelectObject(dc, old);
+  DeleteObject(cambiar);
+  DeleteObject(target);
+  DeleteDC(source);
+  DeleteDC(dc);
 }
 
 // ---- Lookup, sharing, broken resources ----
@@ -115,7 +155,7 @@ TEST_F(ProgramResourcesTest, FoundByNumberInEitherForm) {
   EXPECT_FALSE(LoadIcon(self, MAKEINTRESOURCE(102)));
   EXPECT_FALSE(LoadIcon(self, "#1x1"));
   const HBITMAP bitmap = LoadBitmap(self, MAKEINTRESOURCE(7));
-  EXPECT_EQ(DecodedBitmapSize(bitmap), (SIZE{5, 3}));
+  EXPECT_EQ(bitmapSize(bitmap), (SIZE{5, 3}));
   DeleteGdiObject(bitmap);
   EXPECT_FALSE(LoadBitmap(self, MAKEINTRESOURCE(101))) << "101 is an icon";
   EXPECT_FALSE(LoadIcon(HINSTANCE{}, MAKEINTRESOURCE(101))) << "a null instance means the system's";
@@ -143,19 +183,19 @@ TEST_F(ProgramResourcesTest, SizesSelectOrScale) {
   const HICON first = asIcon(LoadImage(self, MAKEINTRESOURCE(101), IMAGE_ICON, 0, 0, 0));
   EXPECT_EQ(iconSize(first), (SIZE{32, 32})) << "no size: the first image's";
   const HBITMAP stretched = asBitmap(LoadImage(self, MAKEINTRESOURCE(7), IMAGE_BITMAP, 10, 6, 0));
-  EXPECT_EQ(DecodedBitmapSize(stretched), (SIZE{10, 6}));
+  EXPECT_EQ(bitmapSize(stretched), (SIZE{10, 6}));
   for (HICON h : {small, scaled, first}) DestroyIcon(h);
   DeleteGdiObject(stretched);
 }
 
 TEST_F(ProgramResourcesTest, ColourFlagsOfBitmaps) {
   const HBITMAP transparent = asBitmap(LoadImage(self, MAKEINTRESOURCE(7), IMAGE_BITMAP, 0, 0, LR_LOADTRANSPARENT));
-  EXPECT_EQ(DecodedBitmapImage(transparent)->at(0, 1) & 0xFFFFFF, PixelFromColorRef(GetSysColor(COLOR_WINDOW)));
+  EXPECT_EQ(bitmapPixels(transparent).at(0, 1) & 0xFFFFFF, PixelFromColorRef(GetSysColor(COLOR_WINDOW)));
   const HBITMAP mapped = asBitmap(LoadImage(self, MAKEINTRESOURCE(7), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
-  EXPECT_EQ(DecodedBitmapImage(mapped)->at(0, 1) & 0xFFFFFF, PixelFromColorRef(GetSysColor(COLOR_3DFACE)));
+  EXPECT_EQ(bitmapPixels(mapped).at(0, 1) & 0xFFFFFF, PixelFromColorRef(GetSysColor(COLOR_3DFACE)));
   const HBITMAP mono = asBitmap(LoadImage(self, MAKEINTRESOURCE(7), IMAGE_BITMAP, 0, 0, LR_MONOCHROME));
-  EXPECT_EQ(DecodedBitmapImage(mono)->at(0, 0) & 0xFFFFFF, 0xFFFFFFu);
-  EXPECT_EQ(DecodedBitmapImage(mono)->at(3, 0) & 0xFFFFFF, 0u);
+  EXPECT_EQ(bitmapPixels(mono).at(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(bitmapPixels(mono).at(3, 0) & 0xFFFFFF, 0u);
   for (HBITMAP b : {transparent, mapped, mono}) DeleteGdiObject(b);
 }
 
@@ -176,8 +216,8 @@ TEST_F(PictureTest, FilesThroughLoadImage) {
   WriteFile(dir + "/broken.bmp", std::vector<uint8_t>(bmp.begin(), bmp.begin() + 60));
 
   const HBITMAP b = asBitmap(LoadImage(HINSTANCE{}, (dir + "/pic.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-  EXPECT_EQ(DecodedBitmapSize(b), (SIZE{6, 4}));
-  EXPECT_EQ(DecodedBitmapImage(b)->at(4, 2), img.at(4, 2));
+  EXPECT_EQ(bitmapSize(b), (SIZE{6, 4}));
+  EXPECT_EQ(bitmapPixels(b).at(4, 2), img.at(4, 2) & 0xFFFFFF);
   const HICON i = asIcon(LoadImage(HINSTANCE{}, (dir + "/pic.ico").c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
   EXPECT_EQ(iconSize(i), (SIZE{6, 4}));
   const HICON c = asIcon(LoadImage(HINSTANCE{}, (dir + "/pic.cur").c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE));
@@ -279,8 +319,7 @@ class SystemBitmapTest : public PictureTest, public ::testing::WithParamInterfac
 TEST_P(SystemBitmapTest, ExistsWithItsSize) {
   const HBITMAP h = LoadBitmap(HINSTANCE{}, MAKEINTRESOURCE(GetParam().id));
   ASSERT_TRUE(h);
-  EXPECT_EQ(DecodedBitmapSize(h), GetParam().size);
-  EXPECT_TRUE(DecodedBitmapImage(h)->mask.empty()) << "bitmaps are opaque";
+  EXPECT_EQ(bitmapSize(h), GetParam().size);
   EXPECT_TRUE(DeleteGdiObject(h));
 }
 
@@ -303,7 +342,7 @@ int MarkPixels(const Image& sheet, int col, int row) {
 
 TEST_F(PictureTest, CheckBoxSheetHasItsStates) {
   const HBITMAP h = LoadBitmap(HINSTANCE{}, MAKEINTRESOURCE(OBM_CHECKBOXES));
-  const Image& sheet = *DecodedBitmapImage(h);
+  const Image sheet = bitmapPixels(h);
   for (int row = 0; row < 2; ++row) {
     EXPECT_EQ(MarkPixels(sheet, 0, row), 0) << "unchecked, row " << row;
     EXPECT_GT(MarkPixels(sheet, 1, row), 4) << "checked, row " << row;
@@ -329,11 +368,11 @@ TEST_F(PictureTest, LoaderHandsOutABitmapAndItsSize) {
   EXPECT_EQ(PictureType(p), PICTYPE_BITMAP);
   EXPECT_EQ(PictureSize(p), (SIZE{16, 8}));
   const HBITMAP b = PictureBitmap(p);
-  EXPECT_EQ(DecodedBitmapSize(b), (SIZE{16, 8}));
-  EXPECT_LE(ColourDistance(DecodedBitmapImage(b)->at(2, 2), 0xFF0000), 24);
+  EXPECT_EQ(bitmapSize(b), (SIZE{16, 8}));
+  EXPECT_LE(ColourDistance(bitmapPixels(b).at(2, 2), 0xFF0000), 24);
   EXPECT_FALSE(PictureIcon(p));
   EXPECT_TRUE(ReleasePicture(p));
-  EXPECT_EQ(DecodedBitmapSize(b), (SIZE{0, 0})) << "the picture owned its bitmap";
+  EXPECT_EQ(bitmapSize(b), (SIZE{0, 0})) << "the picture owned its bitmap";
   EXPECT_FALSE(ReleasePicture(p)) << "stale";
   EXPECT_EQ(PictureSize(p), (SIZE{0, 0}));
 }

@@ -1,26 +1,13 @@
-// The adapter from decoded pictures to handles. Icons and cursors become IconImage records
-// (Cursor.h). Bitmaps are, for now, GDI objects of their own kind holding the image: the
-// bitmap objects of the GDI layer will take their place here, and nowhere else.
+// The adapter from decoded pictures to handles: icons and cursors become IconImage records
+// (Cursor.h) of a colour surface and a mask surface; bitmaps become GDI's 32-bit bitmaps.
 #include "win/ImageHandles.h"
 
-#include "win/GdiObject.h"
+#include <vector>
+
+#include "win/Bitmaps.h"
 #include "win/Surface.h"
 
 namespace win {
-namespace {
-
-struct DecodedBitmap : GdiObject {
-  static constexpr GdiKind kKind = GdiKind::Other;
-  explicit DecodedBitmap(Image i) : GdiObject(kKind), image(std::move(i)) {}
-  Image image;
-};
-
-const DecodedBitmap* decodedOf(HBITMAP bitmap) {
-  GdiObject* o = GdiObjectOf(bitmap);
-  return o && o->kind() == GdiKind::Other ? dynamic_cast<const DecodedBitmap*>(o) : nullptr;
-}
-
-}  // namespace
 
 IconImage IconImageFromImage(const Image& image, bool isIcon) {
   IconImage out;
@@ -44,17 +31,11 @@ HICON CreateIconFromDecoded(const Image& image, bool isIcon) {
 
 HBITMAP CreateBitmapFromDecoded(const Image& image) {
   if (image.empty()) return HBITMAP{};
-  return HBITMAP(AddGdiObject(std::make_unique<DecodedBitmap>(image)));
-}
-
-SIZE DecodedBitmapSize(HBITMAP bitmap) {
-  const DecodedBitmap* b = decodedOf(bitmap);
-  return b ? SIZE{b->image.width, b->image.height} : SIZE{};
-}
-
-const Image* DecodedBitmapImage(HBITMAP bitmap) {
-  const DecodedBitmap* b = decodedOf(bitmap);
-  return b ? &b->image : nullptr;
+  // 32-bit DDB rows are whole words, so the pixels are already in its layout; GDI bitmaps
+  // have no alpha.
+  std::vector<uint32_t> bits(image.pixels.size());
+  for (size_t i = 0; i < bits.size(); ++i) bits[i] = image.pixels[i] & 0xFFFFFFu;
+  return CreateBitmap(image.width, image.height, 1, 32, bits.data());
 }
 
 }  // namespace win
