@@ -110,11 +110,13 @@ TEST_P(RleTest, Decodes) {
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x)
       EXPECT_EQ(r.image.at(x, y) & 0xFFFFFF, c.expected[static_cast<size_t>(y) * c.width + x]) << x << "," << y;
-  // Without its last byte the stream misses the end of the bitmap.
+  // Without its last byte the stream misses its end marker: what it holds is still drawn.
   ByteBuilder cut = InfoHeader(c.width, c.height, c.bits, c.bits == 8 ? 1 : 2, 3);
   cut.bytes({0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0});
   cut.append(std::vector<uint8_t>(c.stream.begin(), c.stream.end() - 1));
-  EXPECT_FALSE(DecodePackedDib(AsBytes(cut.data())));
+  const DecodeResult shorter = DecodePackedDib(AsBytes(cut.data()));
+  ASSERT_TRUE(shorter) << shorter.error;
+  EXPECT_EQ(shorter.image.pixels, r.image.pixels);
 }
 
 constexpr uint32_t R = 0xFF0000, G = 0x00FF00, K = 0;
@@ -175,10 +177,9 @@ TEST(BmpDecodeTest, EveryTruncationFailsCleanly) {
   Image source = MakeImage(5, 4, [](int x, int y) { return PatternColour(x, y, 16); });
   for (int i = 0; i < 16; ++i) source.colorTable.push_back(PatternColour(i, 0, 16));
   const std::vector<uint8_t> file = EncodeBmp(source, DibLayout{8});
-  const size_t padding = 3;  // 5 pixels of 8 bits in rows of 8 bytes
   for (size_t n = 0; n < file.size(); ++n) {
     const DecodeResult r = DecodeBmp(Bytes(file.data(), n));
-    EXPECT_EQ(static_cast<bool>(r), n >= file.size() - padding) << n;
+    EXPECT_FALSE(r) << n;
     if (!r) {
       EXPECT_TRUE(r.image.empty());
     }
@@ -192,21 +193,21 @@ TEST_P(LyingHeaderTest, IsRefused) {
   ExpectFieldRefused(EncodeBmp(source, DibLayout{24}), GetParam(), [](Bytes b) { return DecodeBmp(b); });
 }
 
-// Offsets: header size 14, width 18, height 22, planes and depth 26, compression 30,
-// colours used 46.
+// Offsets: header size 14, width 18, height 22, planes and depth 26, compression 30.
 INSTANTIATE_TEST_SUITE_P(
     Fields, LyingHeaderTest,
-    ::testing::Values(FieldCase{"huge_width", 18, 0x7FFFFFFF, 4, "truncated pixel data"},
-                      FieldCase{"huge_height", 22, 0x7FFFFFFF, 4, "truncated pixel data"},
-                      FieldCase{"most_negative_height", 22, 0x80000000, 4, "truncated pixel data"},
-                      FieldCase{"zero_width", 18, 0, 4, "bitmap without pixels"},
-                      FieldCase{"negative_width", 18, 0xFFFFFFFF, 4, "bitmap without pixels"},
-                      FieldCase{"header_size", 14, 0xFFFFFFFF, 4, "unknown bitmap header"},
-                      FieldCase{"header_past_end", 14, 1000, 4, "truncated bitmap header"},
-                      FieldCase{"depth", 26, 0x00070001, 4, "unsupported bit depth"},
-                      FieldCase{"jpeg_inside", 30, 4, 4, "unsupported compression"},
-                      FieldCase{"rle_of_24_bits", 30, 1, 4, "run-length encoding of a wrong depth"},
-                      FieldCase{"colour_count", 46, 0xFFFFFFFF, 4, "truncated colour table"}),
+    ::testing::Values(FieldCase{"huge_width", 18, 0x7FFFFFFF, 4, "bitmap size out of range"},
+                      FieldCase{"huge_height", 22, 0x7FFFFFFF, 4, "bitmap size out of range"},
+                      FieldCase{"most_negative_height", 22, 0x80000000, 4, "bitmap height out of range"},
+                      FieldCase{"rows_beyond_the_data", 22, 30, 4, "truncated pixel data"},
+                      FieldCase{"zero_width", 18, 0, 4, "bitmap size out of range"},
+                      FieldCase{"negative_width", 18, 0xFFFFFFFF, 4, "bitmap size out of range"},
+                      FieldCase{"header_size", 14, 0xFFFFFFFF, 4, "bitmap header too short"},
+                      FieldCase{"header_past_end", 14, 1000, 4, "bitmap header too short"},
+                      FieldCase{"depth", 26, 0x00070001, 4, "unsupported bits per pixel"},
+                      FieldCase{"depth_needing_a_palette", 26, 0x00080001, 4, "colour table missing"},
+                      FieldCase{"jpeg_inside", 30, 4, 4, "unsupported bitmap compression"},
+                      FieldCase{"rle_of_24_bits", 30, 1, 4, "unsupported bitmap compression"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BmpDecodeTest, LimitsRefuseLargePicturesBeforeAllocating) {
@@ -219,16 +220,16 @@ TEST(BmpDecodeTest, LimitsRefuseLargePicturesBeforeAllocating) {
   const DecodeResult r = DecodePackedDib(AsBytes(larger.data()), hundred);
   EXPECT_STREQ(r.error, "picture too large");
   // A run-length header claiming 2^31 × 2^31 pixels in a few bytes, under no practical limit:
-  // the area is computed without overflow and refused.
+  // the sides are refused before any area is computed.
   ByteBuilder giant = InfoHeader(0x7FFFFFFF, 0x7FFFFFFF, 8, 1, 1);
   giant.u32(0).bytes({0, 1});
-  EXPECT_STREQ(DecodePackedDib(AsBytes(giant.data()), DecodeLimits{INT64_MAX / 4}).error, "picture too large");
+  EXPECT_STREQ(DecodePackedDib(AsBytes(giant.data()), DecodeLimits{INT64_MAX / 4}).error, "bitmap size out of range");
 }
 
 TEST(BmpDecodeTest, TopDownRunLengthIsRefused) {
   ByteBuilder dib = InfoHeader(2, -2, 8, 1, 1);
   dib.u32(0).bytes({0, 1});
-  EXPECT_STREQ(DecodePackedDib(AsBytes(dib.data())).error, "top-down bitmaps cannot be compressed");
+  EXPECT_STREQ(DecodePackedDib(AsBytes(dib.data())).error, "compressed bitmaps cannot be top-down");
 }
 
 }  // namespace

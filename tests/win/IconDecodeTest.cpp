@@ -164,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"many_images", 4, 0xFFFF, 2, "truncated icon directory"},
                       FieldCase{"height_one_row", 30, 1, 2, "icon image without pixels"},
                       FieldCase{"height_too_many_rows", 30, 0x7FFE, 2, "truncated pixel data"},
-                      FieldCase{"top_down", 32, 0xFFFF, 2, "top-down icon image"},
-                      FieldCase{"depth", 36, 5, 2, "unsupported bit depth"}),
+                      FieldCase{"top_down", 30, 0xFFFFFFE0, 4, "top-down icon image"},
+                      FieldCase{"depth", 36, 5, 2, "unsupported bits per pixel"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IconDecodeTest, AMissingMaskIsRefused) {

@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "win/PictureEncode.h"
-#include "win/picture/Dib.h"
 
 namespace win {
 namespace {
 
-using picture::DibStride;
+// Bytes per row of an uncompressed DIB (rows are padded to 32 bits).
+constexpr uint64_t DibStride(int64_t width, int bitCount) noexcept {
+  return (static_cast<uint64_t>(width) * static_cast<uint64_t>(bitCount) + 31) / 32 * 4;
+}
 
 class Writer {
  public:

@@ -19,7 +19,7 @@ bool isPng(Bytes data) { return data.size() >= 8 && std::equal(kPngSignature, kP
 // Reads the AND mask rows (bottom-up, 32-bit padded) into out.mask and makes the alpha of
 // pixels without alpha of their own follow it.
 const char* readAndMask(Bytes bits, bool keepAlpha, Image& out) {
-  const uint64_t stride = DibStride(out.width, 1);
+  const uint64_t stride = (static_cast<uint64_t>(out.width) + 31) / 32 * 4;
   if (bits.size() < stride * static_cast<uint64_t>(out.height)) return "truncated icon mask";
   EnsureMask(out);
   for (int row = 0; row < out.height; ++row) {
@@ -36,19 +36,18 @@ const char* readAndMask(Bytes bits, bool keepAlpha, Image& out) {
 const char* decodeIconDib(Bytes data, const DecodeLimits& limits, Image& out) {
   DibHeader h;
   if (const char* e = ParseDibHeader(data, h)) return e;
-  if (h.topDown) return "top-down icon image";
-  if (h.compression != kBiRgb && h.compression != kBiBitfields) return "compressed icon image";
-  h.height /= 2;  // the header counts the colour rows and the mask rows
-  if (h.height == 0) return "icon image without pixels";
-  const Bytes bits = data.subspan(h.infoSize);
-  if (const char* e = DecodeDibBits(h, bits, limits, h.bitCount == 32, out)) return e;
+  gdi::DibFormat& f = h.format;
+  if (f.topDown) return "top-down icon image";
+  if (f.compression != BI_RGB && f.compression != BI_BITFIELDS) return "compressed icon image";
+  f.height /= 2;  // the header counts the colour rows and the mask rows
+  if (f.height == 0) return "icon image without pixels";
+  const Bytes bits = data.subspan(f.headerBytes);
+  if (const char* e = DecodeDibBits(h, bits, limits, f.bits == 32, out)) return e;
   // A 32-bit image whose alpha bytes are all zero has no alpha: the mask decides.
   const bool alpha = out.hasAlpha && std::any_of(out.pixels.begin(), out.pixels.end(),
                                                  [](uint32_t p) { return p >> 24; });
   out.hasAlpha = alpha;
-  const uint64_t colorBytes = DibStride(h.width, h.bitCount) * static_cast<uint64_t>(h.height);
-  if (bits.size() < colorBytes) return "truncated icon mask";
-  return readAndMask(bits.subspan(colorBytes), alpha, out);
+  return readAndMask(bits.subspan(f.imageBytes()), alpha, out);
 }
 
 struct Entry {
