@@ -1,6 +1,7 @@
 // Fuzz target of the metafile reader: arbitrary bytes as an ".emf" file, checked, enumerated
 // and played onto a small memory DC and onto a DC with anisotropic mapping. Any input must be
-// refused with a reason or played, never crash.
+// refused with a reason or played, never crash. Run with
+// LSAN_OPTIONS=suppressions=tests/lsan.supp (the font library keeps a few allocations).
 #include <cstddef>
 #include <cstdint>
 

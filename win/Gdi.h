@@ -14,6 +14,8 @@
 
 namespace win {
 
+class Surface;
+
 // ---- device contexts -------------------------------------------------------------------
 inline constexpr int DRIVERVERSION = 0;
 inline constexpr int TECHNOLOGY = 2;
@@ -72,8 +74,10 @@ struct DeviceDescription {
 
 HDC CreateCompatibleDC(HDC hdc);  // null: compatible with the screen
 // A DC over a raster page of its own (white), described by `device`: how printer pages are
-// drawn. DeleteDC frees it; DeviceSurfaceOf gives its pixels.
+// drawn. DeleteDC frees it; SurfaceOfDc gives its pixels.
 HDC CreateDeviceDC(const DeviceDescription& device);
+// The pixels a DC draws on (window, memory or device DCs); null for metafile DCs.
+Surface* SurfaceOfDc(HDC hdc);
 BOOL DeleteDC(HDC hdc);
 int GetDeviceCaps(HDC hdc, int index);
 int SaveDC(HDC hdc);

@@ -274,3 +274,39 @@ TEST_F(GdiTest, FocusRectangleAndEdges) {
 
 }  // namespace
 }  // namespace gditest
+
+namespace gditest {
+namespace {
+
+TEST_F(GdiTest, PolygonFillsByTheFillModeAndRop2Mixes) {
+  // a square with a square hole drawn as one self-overlapping outline
+  const POINT pts[] = {{4, 4}, {24, 4}, {24, 24}, {4, 24}, {4, 4}, {10, 10}, {18, 10}, {18, 18}, {10, 18}, {10, 10}};
+  HGDIOBJ ob = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  SetPolyFillMode(dc, ALTERNATE);
+  Polygon(dc, pts, 10);
+  EXPECT_EQ(px(6, 6), 0u);
+  EXPECT_EQ(px(14, 14), 0xFFFFFFu);  // the hole
+  clear(0xFFFFFF);
+  SetPolyFillMode(dc, WINDING);
+  Polygon(dc, pts, 10);
+  EXPECT_EQ(px(14, 14), 0u);  // both outlines turn the same way: filled
+  // R2_XORPEN twice restores, R2_NOT inverts whatever the pen colour
+  clear(RGB(10, 20, 30));
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  SetROP2(dc, R2_XORPEN);
+  Rectangle(dc, 0, 0, 8, 8);
+  EXPECT_EQ(px(4, 4), RGB(245, 235, 225));
+  Rectangle(dc, 0, 0, 8, 8);
+  EXPECT_EQ(px(4, 4), RGB(10, 20, 30));
+  SetROP2(dc, R2_NOT);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  MoveToEx(dc, 0, 10, nullptr);
+  LineTo(dc, 5, 10);
+  EXPECT_EQ(px(2, 10), RGB(245, 235, 225));
+  SetROP2(dc, R2_COPYPEN);
+  SelectObject(dc, ob);
+}
+
+}  // namespace
+}  // namespace gditest

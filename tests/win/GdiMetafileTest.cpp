@@ -277,3 +277,54 @@ TEST_F(GdiTest, BlitsAndIconsAreRecordedWithTheirBitmaps) {
 
 }  // namespace
 }  // namespace gditest
+
+namespace gditest {
+namespace {
+
+int textAdvances(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM data) {
+  if (r->iType != EMR_EXTTEXTOUTW) return 1;
+  EMREXTTEXTOUTW t;
+  std::memcpy(&t, r, sizeof t);
+  const char* base = reinterpret_cast<const char*>(r);
+  auto* sums = reinterpret_cast<std::vector<int>*>(data);
+  int sum = 0;
+  for (DWORD i = 0; i < t.emrtext.nChars; ++i) {
+    INT v;
+    std::memcpy(&v, base + t.emrtext.offDx + 4 * i, 4);
+    sum += v;
+  }
+  sums->push_back(sum);
+  return 1;
+}
+
+// What the printer does: measure on the page DC, justify, draw, reset; and DrawText lines.
+TEST_F(GdiTest, JustifiedAndWrappedTextIsRecordedWithItsAdvances) {
+  HDC page = CreateEnhMetaFile(HDC{}, nullptr, nullptr, nullptr);
+  EXPECT_EQ(GetDeviceCaps(page, TECHNOLOGY), DT_METAFILE);
+  EXPECT_EQ(GetDeviceCaps(page, HORZRES), 1024);
+  LOGFONTA lf;
+  lf.lfHeight = -MulDiv(10, 2048, 72);  // 10 points in 1/2048 inch
+  std::strcpy(lf.lfFaceName, "DejaVu Sans");
+  HFONT font = CreateFontIndirect(&lf);
+  SelectObject(page, font);
+  SIZE plain;
+  GetTextExtentPoint32(page, "uno dos tres", 12, &plain);
+  SetTextJustification(page, 300, 2);
+  TextOut(page, 0, 0, "uno dos tres", 12);
+  SetTextJustification(page, 0, 0);
+  RECT box{0, 500, plain.cx / 2, 5000};
+  const int h = DrawText(page, "uno dos tres", -1, &box, DT_WORDBREAK);
+  SelectObject(page, GetStockObject(SYSTEM_FONT));
+  DeleteObject(font);
+  HENHMETAFILE emf = CloseEnhMetaFile(page);
+  std::vector<int> sums;
+  EnumEnhMetaFile(HDC{}, emf, textAdvances, reinterpret_cast<LPARAM>(&sums), nullptr);
+  ASSERT_GE(sums.size(), 3u);  // the justified line, then two or more wrapped ones
+  EXPECT_EQ(sums[0], plain.cx + 300);
+  EXPECT_GT(h, 0);
+  for (size_t i = 1; i < sums.size(); ++i) EXPECT_LE(sums[i], plain.cx / 2);
+  DeleteEnhMetaFile(emf);
+}
+
+}  // namespace
+}  // namespace gditest

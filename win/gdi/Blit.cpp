@@ -51,6 +51,7 @@ void Blit(DeviceContext& dc, int x, int y, int width, int height, const BlitSour
           int sheight, Rop3 rop) {
   const Target t = Target::Of(dc);
   if (!t || width == 0 || height == 0) return;
+  for (int* v : {&x, &y, &width, &height}) *v = std::clamp(*v, -(1 << 29), 1 << 29);
   bool mirrorX = false, mirrorY = false;
   if (width < 0) x += width, width = -width, mirrorX = true;
   if (height < 0) y += height, height = -height, mirrorY = true;
@@ -69,6 +70,9 @@ void Blit(DeviceContext& dc, int x, int y, int width, int height, const BlitSour
     return;
   }
 
+  // source coordinates may come straight from a metafile: keep them where sums fit
+  constexpr int kLimit = 1 << 29;
+  for (int* v : {&sx, &sy, &swidth, &sheight}) *v = std::clamp(*v, -kLimit, kLimit);
   if (swidth < 0) sx += swidth, swidth = -swidth, mirrorX = !mirrorX;
   if (sheight < 0) sy += sheight, sheight = -sheight, mirrorY = !mirrorY;
   if (swidth == 0 || sheight == 0) return;
@@ -192,8 +196,10 @@ void RecordBlit(DeviceContext& dc, int x, int y, int width, int height, const Bl
   }
   r.cxSrc = swidth, r.cySrc = sheight;
   std::memcpy(body, reinterpret_cast<const uint8_t*>(&r) + sizeof(EMR), fixed);
-  std::memcpy(body + fixed, bmi.data(), bmi.size());
-  std::memcpy(body + fixed + bmi.size(), bits.data(), bits.size());
+  if (!bmi.empty()) {
+    std::memcpy(body + fixed, bmi.data(), bmi.size());
+    std::memcpy(body + fixed + bmi.size(), bits.data(), bits.size());
+  }
   rec->addBounds(dev);
 }
 

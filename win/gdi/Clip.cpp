@@ -11,6 +11,7 @@
 #include "win/gdi/Devices.h"
 #include "win/gdi/EmfRecorder.h"
 #include "win/gdi/Mapping.h"
+#include "win/gdi/RegionOps.h"
 
 namespace win {
 using namespace gdi;
@@ -54,6 +55,23 @@ int finish(DeviceContext* dc) {
 
 }  // namespace
 
+bool gdi::CombineRegion(Region& into, const Region& with, int mode) {
+  switch (mode) {
+    case RGN_COPY: into = with; return true;
+    case RGN_AND: into.intersect(with); return true;
+    case RGN_OR: into.unite(with); return true;
+    case RGN_DIFF: into.subtract(with); return true;
+    case RGN_XOR: {
+      Region other = with;
+      other.subtract(into);
+      into.subtract(with);
+      into.unite(other);
+      return true;
+    }
+    default: return false;
+  }
+}
+
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
   auto r = std::make_unique<RegionObject>();
   r->region = Region(RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
@@ -77,20 +95,7 @@ int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
   const RegionObject* rb = regionOf(b);
   if (!d || !ra || (mode != RGN_COPY && !rb)) return ERROR;
   Region result = ra->region;
-  switch (mode) {
-    case RGN_AND: result.intersect(rb->region); break;
-    case RGN_OR: result.unite(rb->region); break;
-    case RGN_DIFF: result.subtract(rb->region); break;
-    case RGN_XOR: {
-      Region other = rb->region;
-      other.subtract(ra->region);
-      result.subtract(rb->region);
-      result.unite(other);
-      break;
-    }
-    case RGN_COPY: break;
-    default: return ERROR;
-  }
+  if (!CombineRegion(result, mode == RGN_COPY ? ra->region : rb->region, mode)) return ERROR;
   d->region = std::move(result);
   return complexity(d->region);
 }
@@ -125,20 +130,7 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
     return finish(dc);
   }
   Region current = dc->state.clip ? *dc->state.clip : Region(kEverything);
-  switch (mode) {
-    case RGN_COPY: current = r->region; break;
-    case RGN_AND: current.intersect(r->region); break;
-    case RGN_OR: current.unite(r->region); break;
-    case RGN_DIFF: current.subtract(r->region); break;
-    case RGN_XOR: {
-      Region other = r->region;
-      other.subtract(current);
-      current.subtract(r->region);
-      current.unite(other);
-      break;
-    }
-    default: return ERROR;
-  }
+  if (!CombineRegion(current, r->region, mode)) return ERROR;
   dc->state.clip = std::move(current);
   recordClipRegion(dc, &r->region, mode);
   return finish(dc);
@@ -146,24 +138,29 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
 
 int SelectClipRgn(HDC hdc, HRGN rgn) { return ExtSelectClipRgn(hdc, rgn, RGN_COPY); }
 
-int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+namespace {
+// IntersectClipRect and ExcludeClipRect: a logical rectangle combined with the clip.
+int clipRect(HDC hdc, int left, int top, int right, int bottom, bool exclude) {
   DeviceContext* dc = Dc(hdc);
   if (!dc) return ERROR;
   const RECT d = Mapper(dc->state).rect(left, top, right, bottom);
   if (!dc->state.clip) dc->state.clip = Region(kEverything);
-  dc->state.clip->intersect(d);
-  if (EmfRecorder* r = dc->recorder.get()) r->add(EMR_INTERSECTCLIPRECT, RECT{left, top, right, bottom});
+  if (exclude)
+    dc->state.clip->subtract(d);
+  else
+    dc->state.clip->intersect(d);
+  if (EmfRecorder* r = dc->recorder.get())
+    r->add(exclude ? EMR_EXCLUDECLIPRECT : EMR_INTERSECTCLIPRECT, RECT{left, top, right, bottom});
   return finish(dc);
+}
+}  // namespace
+
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  return clipRect(hdc, left, top, right, bottom, false);
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
-  DeviceContext* dc = Dc(hdc);
-  if (!dc) return ERROR;
-  const RECT d = Mapper(dc->state).rect(left, top, right, bottom);
-  if (!dc->state.clip) dc->state.clip = Region(kEverything);
-  dc->state.clip->subtract(d);
-  if (EmfRecorder* r = dc->recorder.get()) r->add(EMR_EXCLUDECLIPRECT, RECT{left, top, right, bottom});
-  return finish(dc);
+  return clipRect(hdc, left, top, right, bottom, true);
 }
 
 int OffsetClipRgn(HDC hdc, int dx, int dy) {
@@ -172,7 +169,8 @@ int OffsetClipRgn(HDC hdc, int dx, int dy) {
   if (dc->state.clip) {
     const Mapper m(dc->state);
     const POINT a = m.point(0, 0), b = m.point(dx, dy);
-    dc->state.clip->offset(b.x - a.x, b.y - a.y);
+    dc->state.clip->offset(std::clamp(b.x - a.x, -kHuge, kHuge), std::clamp(b.y - a.y, -kHuge, kHuge));
+    dc->state.clip->intersect(kEverything);  // coordinates stay small whatever the offsets add up to
   }
   if (EmfRecorder* r = dc->recorder.get()) r->add(EMR_OFFSETCLIPRGN, POINTL{dx, dy});
   return finish(dc);

@@ -83,6 +83,11 @@ HDC CreateDeviceDC(const DeviceDescription& device) {
   return AddDeviceContext(std::move(dc));
 }
 
+Surface* SurfaceOfDc(HDC hdc) {
+  DeviceContext* dc = RasterDc(hdc);
+  return dc ? dc->surface.get() : nullptr;
+}
+
 BOOL DeleteDC(HDC hdc) {
   DeviceContext* dc = DeviceContextOf(hdc);
   if (!dc) return FALSE;

@@ -24,7 +24,8 @@ struct Affine {
   Affine then(const Affine& after) const;
   double mapX(double x, double y) const { return x * m11 + y * m21 + dx; }
   double mapY(double x, double y) const { return x * m12 + y * m22 + dy; }
-  bool invertible() const { return m11 * m22 - m12 * m21 != 0; }
+  // finite and not degenerate (a metafile may hold any floats)
+  bool invertible() const;
   Affine inverse() const;
   static Affine fromXform(const XFORM& x) { return Affine{x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy}; }
   XFORM toXform() const;

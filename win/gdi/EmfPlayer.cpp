@@ -22,6 +22,7 @@
 #include "win/gdi/EmfFile.h"
 #include "win/gdi/Mapping.h"
 #include "win/gdi/Objects.h"
+#include "win/gdi/RegionOps.h"
 
 namespace win::gdi {
 
@@ -138,14 +139,14 @@ bool playText(Playback& pb, const Rec& r, bool wide) {
     }
   }
   std::vector<INT> dx;
-  if (t.offDx) {
+  if (t.offDx && t.nChars) {
     dx.resize(t.nChars);
     std::memcpy(dx.data(), r.p + t.offDx, dx.size() * 4);
   }
   const RECT rect{t.rcl.left, t.rcl.top, t.rcl.right, t.rcl.bottom};
   const bool useRect = t.fOptions & (ETO_OPAQUE | ETO_CLIPPED);
   ExtTextOutW(pb.hdc, t.ptlReference.x, t.ptlReference.y, t.fOptions & (ETO_OPAQUE | ETO_CLIPPED), useRect ? &rect : nullptr,
-              text.data(), t.nChars, t.offDx ? dx.data() : nullptr);
+              text.data(), t.nChars, dx.empty() ? nullptr : dx.data());
   return true;
 }
 
@@ -187,23 +188,8 @@ bool playClipRegion(Playback& pb, const Rec& r) {
     region.unite(outer.rect(q.left, q.top, q.right, q.bottom));
   }
   Region current = dc.state.clip ? *dc.state.clip : Region(RECT{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28});
-  switch (mode) {
-    case RGN_COPY:
-      current = region;
-      if (pb.clipBase) current.intersect(*pb.clipBase);
-      break;
-    case RGN_AND: current.intersect(region); break;
-    case RGN_OR: current.unite(region); break;
-    case RGN_DIFF: current.subtract(region); break;
-    case RGN_XOR: {
-      Region other = region;
-      other.subtract(current);
-      current.subtract(region);
-      current.unite(other);
-      break;
-    }
-    default: return false;
-  }
+  if (!CombineRegion(current, region, mode)) return false;
+  if (mode == RGN_COPY && pb.clipBase) current.intersect(*pb.clipBase);
   dc.state.clip = std::move(current);
   dc.clipChanged();
   return true;
@@ -362,7 +348,7 @@ void framePixels(const EnhMetaFile& emf, double* l, double* t, double* w, double
   const double perY = micro ? hd.szlDevice.cy / (hd.szlMicrometers.cy / 10.0)
                             : (hd.szlMillimeters.cy > 0 ? hd.szlDevice.cy / (hd.szlMillimeters.cy * 100.0) : 96 / 2540.0);
   *l = hd.rclFrame.left * perX, *t = hd.rclFrame.top * perY;
-  *w = (hd.rclFrame.right - hd.rclFrame.left) * perX, *h = (hd.rclFrame.bottom - hd.rclFrame.top) * perY;
+  *w = (double(hd.rclFrame.right) - hd.rclFrame.left) * perX, *h = (double(hd.rclFrame.bottom) - hd.rclFrame.top) * perY;
   if (!(*w > 0) || !(*h > 0)) {  // no frame: the bounds
     *l = hd.rclBounds.left, *t = hd.rclBounds.top;
     *w = double(hd.rclBounds.right) - hd.rclBounds.left + 1, *h = double(hd.rclBounds.bottom) - hd.rclBounds.top + 1;
@@ -382,8 +368,8 @@ class Session {
     double l, t, w, h;
     framePixels(emf, &l, &t, &w, &h);
     Affine place;
-    place.m11 = w > 0 ? (rect.right - rect.left) / w : 1;
-    place.m22 = h > 0 ? (rect.bottom - rect.top) / h : 1;
+    place.m11 = w > 0 ? (double(rect.right) - rect.left) / w : 1;
+    place.m22 = h > 0 ? (double(rect.bottom) - rect.top) / h : 1;
     place.dx = rect.left - l * place.m11;
     place.dy = rect.top - t * place.m22;
     DcState& s = dc.state;

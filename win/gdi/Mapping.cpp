@@ -2,6 +2,7 @@
 #include "win/gdi/Mapping.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "win/DeviceContext.h"
 #include "win/Metafile.h"
@@ -19,6 +20,13 @@ Affine Affine::then(const Affine& b) const {
   r.dx = dx * b.m11 + dy * b.m21 + b.dx;
   r.dy = dx * b.m12 + dy * b.m22 + b.dy;
   return r;
+}
+
+bool Affine::invertible() const {
+  for (double v : {m11, m12, m21, m22, dx, dy})
+    if (!std::isfinite(v) || std::abs(v) > 1e12) return false;
+  const double det = m11 * m22 - m12 * m21;
+  return std::isfinite(det) && std::abs(det) > 1e-12;
 }
 
 Affine Affine::inverse() const {

@@ -294,22 +294,28 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
   }
 }
 
-COLORREF SetDCBrushColor(HDC hdc, COLORREF color) {
+namespace {
+// The colour of the DC_BRUSH or DC_PEN stock object of a DC (and of its selected spec when
+// that object is selected).
+template <class Spec>
+COLORREF setDcColor(HDC hdc, COLORREF color, COLORREF DcState::*member, HGDIOBJ DcState::*selected, Spec DcState::*spec,
+                    int stockIndex) {
   DeviceContext* dc = Dc(hdc);
   if (!dc) return CLR_INVALID;
-  const COLORREF old = dc->state.dcBrushColor;
-  dc->state.dcBrushColor = color & 0xFFFFFF;
-  if (isStock(dc->state.brush, DC_BRUSH)) dc->state.brushSpec.color = dc->state.dcBrushColor;
+  DcState& s = dc->state;
+  const COLORREF old = s.*member;
+  s.*member = color & 0xFFFFFF;
+  if (isStock(s.*selected, stockIndex)) (s.*spec).color = s.*member;
   return old;
+}
+}  // namespace
+
+COLORREF SetDCBrushColor(HDC hdc, COLORREF color) {
+  return setDcColor(hdc, color, &DcState::dcBrushColor, &DcState::brush, &DcState::brushSpec, DC_BRUSH);
 }
 
 COLORREF SetDCPenColor(HDC hdc, COLORREF color) {
-  DeviceContext* dc = Dc(hdc);
-  if (!dc) return CLR_INVALID;
-  const COLORREF old = dc->state.dcPenColor;
-  dc->state.dcPenColor = color & 0xFFFFFF;
-  if (isStock(dc->state.pen, DC_PEN)) dc->state.penSpec.color = dc->state.dcPenColor;
-  return old;
+  return setDcColor(hdc, color, &DcState::dcPenColor, &DcState::pen, &DcState::penSpec, DC_PEN);
 }
 
 BOOL DeleteObject(HGDIOBJ object) {

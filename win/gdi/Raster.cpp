@@ -59,8 +59,11 @@ bool Target::inside(int x, int y) const {
 
 Paint Paint::OfBrush(const Target& t, const BrushSpec& b, const DcState& s) {
   Paint p;
-  p.orgX_ = t.origin.x + s.brushOrg.x;
-  p.orgY_ = t.origin.y + s.brushOrg.y;
+  // only the origin's position within the pattern matters: reduce it to that
+  const bool tiled = b.style == BS_PATTERN && b.pattern && b.pattern->width() > 0 && b.pattern->height() > 0;
+  auto reduce = [](int64_t v, int64_t period) { return static_cast<int>(((v % period) + period) % period); };
+  p.orgX_ = reduce(int64_t{t.origin.x} + s.brushOrg.x, tiled ? b.pattern->width() : 8);
+  p.orgY_ = reduce(int64_t{t.origin.y} + s.brushOrg.y, tiled ? b.pattern->height() : 8);
   switch (b.style) {
     case BS_SOLID: p.fore_ = t.pixelOf(b.color); break;
     case BS_HATCHED:

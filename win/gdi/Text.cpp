@@ -51,6 +51,7 @@ RealFont Realize(DeviceContext& dc) {
     f.em = lf.lfHeight * f.scaleY * fm.unitsPerEm / cell;
   else
     f.em = 12;
+  if (!(f.em > 0.01) || !std::isfinite(f.em)) f.em = 0.01;
   f.em = std::min(f.em, 1.0e6);
   f.unit = f.em / fm.unitsPerEm;
   f.ascent = static_cast<int>(std::lround(fm.winAscent * f.unit));
@@ -118,10 +119,17 @@ void drawGlyph(const Target& t, const RECT& clip, const Glyph& g, int penX, int 
           if (a >= 128) row[x] = color;
           continue;
         }
-        const uint32_t d = row[x];
-        const int dr = static_cast<int>((d >> 16) & 255), dg = static_cast<int>((d >> 8) & 255), db = static_cast<int>(d & 255);
-        row[x] = (static_cast<uint32_t>(dr + (cr - dr) * a / 255) << 16) | (static_cast<uint32_t>(dg + (cg - dg) * a / 255) << 8) |
-                 static_cast<uint32_t>(db + (cb - db) * a / 255);
+        if (a == 255) {
+          row[x] = color;
+          continue;
+        }
+        // dst + (src − dst)·a/255 per channel, with an exact division by 255
+        const uint32_t d = row[x], inv = 255 - static_cast<uint32_t>(a);
+        auto mix = [&](int shift, int c) {
+          const uint32_t t = ((d >> shift) & 255) * inv + static_cast<uint32_t>(c) * static_cast<uint32_t>(a) + 128;
+          return ((t + (t >> 8)) >> 8) << shift;
+        };
+        row[x] = mix(16, cr) | mix(8, cg) | mix(0, cb);
       }
     }
   }
@@ -144,7 +152,7 @@ void recordText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect,
   if (rect) rec.emrtext.rcl = RECTL{rect->left, rect->top, rect->right, rect->bottom};
   rec.emrtext.offDx = static_cast<DWORD>(sizeof(EMREXTTEXTOUTW) + strBytes);
   std::memcpy(body, reinterpret_cast<const uint8_t*>(&rec) + 8, sizeof rec - 8);
-  std::memcpy(body + sizeof rec - 8, text, n * 2);
+  if (n) std::memcpy(body + sizeof rec - 8, text, n * 2);
   int32_t* dx = reinterpret_cast<int32_t*>(body + sizeof rec - 8 + strBytes);
   double acc = 0;
   int prev = 0;
