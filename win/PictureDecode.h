@@ -27,7 +27,9 @@ DecodeResult DecodeBmp(Bytes file, const DecodeLimits& limits = {});
 // (BITMAPCOREHEADER, BITMAPINFOHEADER or a later version), the bit-field masks and the colour
 // table (RGBQUADs, or RGBTRIPLEs after the core header); `bits` holds the pixel data.
 // Depths 1, 4, 8, 16, 24 and 32; BI_RGB, BI_BITFIELDS, BI_RLE8 and BI_RLE4; bottom-up and
-// top-down (negative height, uncompressed only).
+// top-down (negative height, uncompressed only). Read by GDI's DIB reader: a run-length
+// stream that ends early keeps what it holds (the rest black); uncompressed bits shorter
+// than the header promises are refused; 32-bit pixels keep the alpha of an alpha bit field.
 DecodeResult DecodeDib(Bytes info, Bytes bits, const DecodeLimits& limits = {});
 // A packed DIB (bitmap resources, the clipboard): header, masks, colour table, then the bits.
 DecodeResult DecodePackedDib(Bytes dib, const DecodeLimits& limits = {});
