@@ -76,6 +76,8 @@ void DestroyMenusOf(Window* w);
 
 // Cursor.cpp
 HCURSOR SystemCursor(WORD id);
+// Frees an icon or cursor of the resource code's shared ones (when the table is dropped).
+void FreeSharedIcon(HICON icon);
 void ResetCursors();
 
 // Caret.cpp — BeginPaint hides the owner's caret (true when it did, for EndPaint to show it
