@@ -35,9 +35,11 @@ HICON systemImage(WORD id, bool isIcon) {
   const WORD* begin = isIcon ? kIconIds : kCursorIds;
   const WORD* end = isIcon ? std::end(kIconIds) : std::end(kCursorIds);
   if (std::find(begin, end, id) == end) return HICON{};
+  // The metrics first: they may start the window manager, whose built-in classes load
+  // system cursors themselves, so the table is looked at only after that.
+  const int size = GetSystemMetrics(isIcon ? SM_CXICON : SM_CXCURSOR);
   for (const SystemEntry& e : systemEntries())
     if (e.id == id && e.isIcon == isIcon) return e.handle;
-  const int size = GetSystemMetrics(isIcon ? SM_CXICON : SM_CXCURSOR);
   auto img = std::make_unique<IconImage>(IconImageFromImage(
       isIcon ? picture::SystemIconImage(id, size) : picture::SystemCursorImage(id), isIcon));
   img->systemId = id;
