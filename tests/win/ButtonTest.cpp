@@ -189,5 +189,27 @@ TEST_F(ButtonTest, ACopiedAndSubclassedThreeStateBoxLeavesItsStateToTheProgram) 
   EXPECT_EQ(GetWindowLongPtrA(b, GWLP_USERDATA), 0x5EED) << "the user data stays the program's";
 }
 
+TEST_F(ButtonTest, ACopyWithoutRoomForItsStateBehavesAsAPlainWindow) {
+  for (const char* cls : {"Button", "Edit"}) {
+    WNDCLASSA wc;
+    ASSERT_TRUE(GetClassInfoA(HINSTANCE{}, cls, &wc));
+    const std::string name = std::string("Small") + cls;
+    wc.lpszClassName = name.c_str();
+    wc.cbWndExtra = 0;
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND w = control(name.c_str(), BS_AUTOCHECKBOX, 10, 10, 100, 20, 4, "texto");
+    ASSERT_TRUE(IsWindow(w));
+    clickAt(w, POINT{5, 10});
+    headless::TypeText("x");
+    headless::ProcessMessages();
+    EXPECT_EQ(SendMessageA(w, BM_GETCHECK, 0, 0), 0) << cls;
+    EXPECT_TRUE(codesFrom(w).empty()) << cls;
+    char text[16];
+    GetWindowTextA(w, text, sizeof text);
+    EXPECT_STREQ(text, "texto") << cls;
+    DestroyWindow(w);
+  }
+}
+
 }  // namespace
 }  // namespace wintest
