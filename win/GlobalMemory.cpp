@@ -5,12 +5,15 @@
 #include "win/GlobalMemory.h"
 
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "win/HandleTable.h"
 
 namespace win {
 namespace {
+
+constexpr size_t kMaxBlock = 0x7FFFFFFF;  // what a block's 32-bit size field can hold
 
 struct Block {
   std::vector<BYTE> bytes;
@@ -30,8 +33,13 @@ Blocks& blocks() {
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT, size_t bytes) {
+  if (bytes > kMaxBlock) return HGLOBAL{};
   auto b = std::make_unique<Block>();
-  b->bytes.assign(bytes, 0);
+  try {
+    b->bytes.assign(bytes, 0);
+  } catch (const std::bad_alloc&) {
+    return HGLOBAL{};
+  }
   Blocks& all = blocks();
   std::lock_guard<std::mutex> guard(all.lock);
   return HGLOBAL(all.table.add(std::move(b)));

@@ -20,7 +20,8 @@ inline constexpr UINT GMEM_ZEROINIT = 0x0040;
 inline constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
 inline constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
 
-// Blocks are always zero-filled; flags are accepted for their meaning elsewhere.
+// Blocks are always zero-filled; flags are accepted for their meaning elsewhere. Null when
+// the memory is not there or more than 2^31 - 1 bytes are asked for.
 HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
 HGLOBAL GlobalFree(HGLOBAL block);  // null on success, the handle when it is not a block
 LPVOID GlobalLock(HGLOBAL block);

@@ -40,6 +40,11 @@ TEST_F(ClipboardTest, GlobalBlocksAreZeroedLockedAndFreed) {
   EXPECT_EQ(GlobalFree(h), h) << "a freed block is no longer one";
   EXPECT_FALSE(GlobalLock(h));
   EXPECT_EQ(GlobalSize(h), 0u);
+  EXPECT_FALSE(GlobalAlloc(GMEM_MOVEABLE, size_t{1} << 31)) << "too large for a block";
+  const HGLOBAL empty = GlobalAlloc(GMEM_MOVEABLE, 0);
+  EXPECT_TRUE(GlobalLock(empty)) << "an empty block is a block";
+  GlobalUnlock(empty);
+  EXPECT_FALSE(GlobalFree(empty));
 }
 
 TEST_F(ClipboardTest, OnlyTheOpenerWritesAndEmptyingMakesItTheOwner) {
