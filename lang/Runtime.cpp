@@ -3,7 +3,9 @@
 
 #include "lang/Classes.h"
 #include "lang/Errors.h"
+#include "lang/KeyExpression.h"
 #include "lang/Listeners.h"
+#include "lang/MacroInstructions.h"
 
 namespace xb {
 
@@ -11,6 +13,8 @@ void LangStartup() {
   ErrorSystemStart();
   ObjectSystemStart();
   ListenersStart();
+  InstallMacroInstructions();
+  KeyExpressionsStart();
 }
 
 void LangShutdown() {
