@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "lang/KeyExpression.h"
 #include "lang/MacroExpand.h"
 #include "lang/MacroRun.h"
 #include "vm/DataAccess.h"
@@ -182,10 +183,12 @@ uint16_t Op_TYPE() {
   return 0;
 }
 
-void InstallMacroInstructions() {
+void MacroStartup() {
 #define XB_INSTALL_MACRO(id) InstallHandler(op::id, &Op_##id);
   XB_MACRO_INSTRUCTIONS(XB_INSTALL_MACRO)
 #undef XB_INSTALL_MACRO
+  MacroRunReset();
+  KeyExpressionsStart();
 }
 
 }  // namespace xb

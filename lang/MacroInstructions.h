@@ -1,6 +1,6 @@
 // The macro instructions (MACROPUSH, MACROTEXT, MACROPOP, MACROPOPFIELD, MACROPUSHALIASED,
 // MACROPOPALIASED, MACROALIAS, MACROSYMBOL) and TYPE, which the language services put into
-// the opcode table at start-up.
+// the opcode table at start-up, together with the rest of the macro compiler's services.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,8 @@ namespace xb {
 XB_MACRO_INSTRUCTIONS(XB_DECLARE_MACRO_HANDLER)
 #undef XB_DECLARE_MACRO_HANDLER
 
-// Installs the handlers above with InstallHandler.
-void InstallMacroInstructions();
+// Language start-up: installs the handlers above with InstallHandler and the key-expression
+// hook (KeyExpression.h), and clears the count of macro runs in progress.
+void MacroStartup();
 
 }  // namespace xb

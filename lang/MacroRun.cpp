@@ -48,6 +48,8 @@ void Settle(Item* slot) {
 
 }  // namespace
 
+void MacroRunReset() { nesting = 0; }
+
 MacroText TrimmedText(const Item& string) {
   const char* p = StringChars(string);
   size_t n = StringLength(string);

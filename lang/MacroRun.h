@@ -34,6 +34,9 @@ constexpr uint16_t MacroErrorCode(uint16_t error, MacroOperands operands) {
   return static_cast<uint16_t>((operands.substitutable ? 0x8000 : 0) | (operands.count << 11) | error);
 }
 
+// Forgets macro runs in progress (start-up; a run abandoned by a restart of the machine).
+void MacroRunReset();
+
 // The text of a string Item without leading and trailing blanks and tabs.
 struct MacroText {
   const char* chars;

@@ -3,7 +3,6 @@
 
 #include "lang/Classes.h"
 #include "lang/Errors.h"
-#include "lang/KeyExpression.h"
 #include "lang/Listeners.h"
 #include "lang/MacroInstructions.h"
 
@@ -13,8 +12,7 @@ void LangStartup() {
   ErrorSystemStart();
   ObjectSystemStart();
   ListenersStart();
-  InstallMacroInstructions();
-  KeyExpressionsStart();
+  MacroStartup();
 }
 
 void LangShutdown() {

@@ -6,7 +6,7 @@
 namespace xb {
 
 // After the symbol table exists: error hooks, object system, listeners (with the collector),
-// the macro instructions and TYPE, the key-expression hook.
+// the macro compiler (its instructions, TYPE and the key-expression hook).
 void LangStartup();
 // Before the VM goes down: classes, the error block, the listener list.
 void LangShutdown();
