@@ -459,62 +459,56 @@ class CodeGen {
     return false;
   }
 
-  // After a parenthesised area or a macro area name the field is named at run time.
-  static bool AreaNamedAtRunTime(const MacroNode* area) {
-    return area->kind == kNodeList || (area->kind == kNodeIdent && (area->flags & kNodeMacro));
-  }
+  // The instructions of one direction of alias access.
+  struct AliasForms {
+    uint8_t memvar;      // M->name
+    uint8_t field;       // FIELD->name
+    uint8_t aliasField;  // area->name with the area on the stack
+    uint8_t named;       // the field named at run time: MACROPUSHALIASED / MACROPOPALIASED
+    bool (*isMemvarAlias)(Text);
+    bool (*isFieldAlias)(Text);
+    bool macroAreaNamed;  // after a macro area name the field is named at run time as well
+  };
+  static constexpr AliasForms kAliasRead{op::PUSHMEMVAR_P, op::PUSHFIELD_P, op::PUSHALIASFIELD_P, op::MACROPUSHALIASED,
+                                         &IsMemvarAlias, &IsFieldAlias, true};
+  static constexpr AliasForms kAliasStore{op::POPMEMVAR_P, op::POPFIELD_P, op::POPALIASFIELD_P, op::MACROPOPALIASED,
+                                          &IsMemvarStoreAlias, &IsFieldStoreAlias, false};
 
-  bool AliasValue(const MacroNode* n) {
-    const MacroNode* area = n->a;
-    const MacroNode* field = n->b;
-    if (field->kind == kNodeList) {  // area->( list ) runs the list in that area
-      if (!AliasArea(area)) return false;
-      out_.Byte(op::ALIASPUSH);
-      if (!List(field, true)) return false;
-      out_.Byte(op::ALIASPOP);
-      return true;
-    }
+  // area->field for a field part that is a name.
+  bool Alias(const MacroNode* area, const MacroNode* field, const AliasForms& forms) {
     if (field->flags & kNodeMacro) {
       if (!AliasArea(area)) return false;
       MacroText(field);
-      out_.Byte(op::MACROPUSHALIASED);
+      out_.Byte(forms.named);
       return true;
     }
     if (IsPlainIdent(area)) {
-      if (IsMemvarAlias(NameOf(area))) return Sym(op::PUSHMEMVAR_P, NameOf(field));
-      if (IsFieldAlias(NameOf(area))) return Sym(op::PUSHFIELD_P, NameOf(field));
+      if (forms.isMemvarAlias(NameOf(area))) return Sym(forms.memvar, NameOf(field));
+      if (forms.isFieldAlias(NameOf(area))) return Sym(forms.field, NameOf(field));
     }
     if (!AliasArea(area)) return false;
-    if (AreaNamedAtRunTime(area)) {
+    if (area->kind == kNodeList || (forms.macroAreaNamed && area->kind == kNodeIdent && (area->flags & kNodeMacro))) {
       Pieces(field->text, field->length);
-      out_.Byte(op::MACROPUSHALIASED);
+      out_.Byte(forms.named);
       return true;
     }
-    return Sym(op::PUSHALIASFIELD_P, NameOf(field));
+    return Sym(forms.aliasField, NameOf(field));
+  }
+
+  bool AliasValue(const MacroNode* n) {
+    if (n->b->kind != kNodeList) return Alias(n->a, n->b, kAliasRead);
+    // area->( list ) runs the list in that area
+    if (!AliasArea(n->a)) return false;
+    out_.Byte(op::ALIASPUSH);
+    if (!List(n->b, true)) return false;
+    out_.Byte(op::ALIASPOP);
+    return true;
   }
 
   bool AliasStore(const MacroNode* n) {
     const MacroNode* area = n->a;
     while (area->kind == kNodeAlias) area = area->b;  // nested alias expressions: the innermost area
-    const MacroNode* field = n->b;
-    if (field->kind == kNodeList) return false;
-    if (field->flags & kNodeMacro) {
-      if (!AliasArea(area)) return false;
-      MacroText(field);
-      out_.Byte(op::MACROPOPALIASED);
-      return true;
-    }
-    if (IsPlainIdent(area)) {
-      if (IsMemvarStoreAlias(NameOf(area))) return Sym(op::POPMEMVAR_P, NameOf(field));
-      if (IsFieldStoreAlias(NameOf(area))) return Sym(op::POPFIELD_P, NameOf(field));
-    }
-    if (!AliasArea(area)) return false;
-    if (area->kind == kNodeList) {
-      Pieces(field->text, field->length);
-      out_.Byte(op::MACROPOPALIASED);
-      return true;
-    }
-    return Sym(op::POPALIASFIELD_P, NameOf(field));
+    return n->b->kind != kNodeList && Alias(area, n->b, kAliasStore);
   }
 
   MacroPcode& out_;

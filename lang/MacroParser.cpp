@@ -305,16 +305,20 @@ class Parser {
     return Named(kNodeCall, name, flags & kNodeMacro, args.head, args.count);
   }
 
-  // ( expression {, expression} )
-  Ref ParenList() {
-    if (!Accept(kTokLParen)) return {};
-    List items;
+  // expression {, expression} up to `close`
+  bool ExpressionList(List& items, uint8_t close) {
     do {
       Ref e = Expression(1);
-      if (!e) return {};
+      if (!e) return false;
       items.Add(e);
     } while (Accept(kTokComma));
-    if (!Accept(kTokRParen)) return {};
+    return Accept(close);
+  }
+
+  // ( expression {, expression} )
+  Ref ParenList() {
+    List items;
+    if (!Accept(kTokLParen) || !ExpressionList(items, kTokRParen)) return {};
     return ListNode(kNodeList, items);
   }
 
@@ -376,14 +380,8 @@ class Parser {
         if (!Accept(kTokComma)) break;
       }
     }
-    if (!Accept(kTokBar)) return {};
     List body;
-    do {
-      Ref e = Expression(1);
-      if (!e) return {};
-      body.Add(e);
-    } while (Accept(kTokComma));
-    if (!Accept(kTokRBrace)) return {};
+    if (!Accept(kTokBar) || !ExpressionList(body, kTokRBrace)) return {};
     Ref r = Node(kNodeBlock, params.head, body.head);
     if constexpr (Build) r->count = body.count;
     return r;
@@ -395,12 +393,7 @@ class Parser {
         case kTokIndex: {
           ++pos_;
           List indexes;
-          do {
-            Ref e = Expression(1);
-            if (!e) return {};
-            indexes.Add(e);
-          } while (Accept(kTokComma));
-          if (!Accept(kTokRBracket)) return {};
+          if (!ExpressionList(indexes, kTokRBracket)) return {};
           base = Node(kNodeIndex, base, indexes.head);
           if constexpr (Build) base->count = indexes.count;
           break;

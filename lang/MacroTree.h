@@ -86,7 +86,7 @@ struct MacroNode {
 // memory manager, all released together.
 class MacroArena {
  public:
-  MacroArena() = default;
+  MacroArena() { first_.next = nullptr; }
   MacroArena(const MacroArena&) = delete;
   MacroArena& operator=(const MacroArena&) = delete;
   ~MacroArena();
@@ -99,7 +99,7 @@ class MacroArena {
     Chunk* next;
     MacroNode nodes[kChunkNodes];
   };
-  Chunk first_{};
+  Chunk first_;  // nodes are zeroed as they are taken
   Chunk* current_ = &first_;
   size_t used_ = 0;
 };
