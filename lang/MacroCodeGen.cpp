@@ -129,17 +129,7 @@ class CodeGen {
   // Stores the value on top of the stack into the target n.
   bool Store(const MacroNode* n) {
     switch (n->kind) {
-      case kNodeIdent: {
-        if (n->flags & kNodeMacro) {
-          MacroText(n);
-          out_.Byte(op::MACROPOP);
-          return true;
-        }
-        const int param = Parameter(n);
-        if (param < 0) return false;
-        if (param > 0) return OpU16(op::POPLOCAL, param);
-        return Sym(op::POPMEMVAR_P, NameOf(n));
-      }
+      case kNodeIdent: return Variable(n, op::MACROPOP, op::POPLOCAL, op::POPMEMVAR_P);
       case kNodeIndex: {
         if (!Value(n->a, true)) return false;
         const MacroNode* last = n->b;
@@ -177,6 +167,19 @@ class CodeGen {
       for (const MacroNode* p = s->params; p; p = p->next)
         if (NameOf(p) == NameOf(name)) return -1;
     return 0;
+  }
+
+  // A name read, stored or passed by reference: a macro name by its text, a parameter of the
+  // innermost block by number, anything else by Symbol.
+  bool Variable(const MacroNode* n, uint8_t macro, uint8_t local, uint8_t symbol) {
+    if (n->flags & kNodeMacro) {
+      MacroText(n);
+      out_.Byte(macro);
+      return true;
+    }
+    const int param = Parameter(n);
+    if (param < 0) return false;
+    return param ? OpU16(local, param) : Sym(symbol, NameOf(n));
   }
 
   bool Sym(uint8_t opcode, Text name, const char* lead = "") {
@@ -256,21 +259,8 @@ class CodeGen {
           if (!Value(e, true)) return false;
         return OpU16(op::ARRAYGEN, n->count);
       }
-      case kNodeIdent: {
-        if (n->flags & kNodeMacro) {
-          MacroText(n);
-          out_.Byte(op::MACROPUSH);
-          return true;
-        }
-        const int param = Parameter(n);
-        if (param < 0) return false;
-        return param ? OpU16(op::PUSHLOCAL, param) : Sym(op::PUSHVAR_P, NameOf(n));
-      }
-      case kNodeRef: {
-        const int param = Parameter(n);
-        if (param < 0) return false;
-        return param ? OpU16(op::PUSHLOCALREF, param) : Sym(op::PUSHMEMVARREF_P, NameOf(n));
-      }
+      case kNodeIdent: return Variable(n, op::MACROPUSH, op::PUSHLOCAL, op::PUSHVAR_P);
+      case kNodeRef: return Variable(n, 0, op::PUSHLOCALREF, op::PUSHMEMVARREF_P);
       case kNodeIndex: {
         if (!Value(n->a, true)) return false;
         for (const MacroNode* i = n->b; i; i = i->next)
