@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "lang/MacroCodeGen.h"
 #include "lang/MacroCompiler.h"
 #include "tests/lang/LangFixture.h"
 #include "tools/xbc/Disassembler.h"
@@ -245,6 +246,25 @@ TEST_F(MacroCompilerTest, SymbolOperandsArePointersToTheNamedSymbols) {
   EXPECT_EQ(s, SymbolFind("CUSTOMER"));
   EXPECT_EQ(pcode[length - 1], op::ENDPROC);
   MemFree(pcode);
+}
+
+std::string errorOutput;
+void CaptureErrorOut(const char* text, size_t length) { errorOutput.append(text, length); }
+
+TEST_F(MacroCompilerTest, NodeKindsWithoutCodeFail) {
+  Hooks.errorOut = &CaptureErrorOut;
+  errorOutput.clear();
+  for (uint8_t kind : {19, 20, 46, 47, 0, 48, 99}) {
+    MacroNode operand{};
+    operand.kind = kNodeNil;
+    MacroNode node{};
+    node.kind = kind;
+    node.a = &operand;
+    MacroPcode buffer;
+    EXPECT_NE(PushExpression(buffer, &node, false), 0) << int(kind);
+  }
+  // only the kinds outside 1-47 are reported
+  EXPECT_EQ(errorOutput, "PushExpression() de tipo: 0PushExpression() de tipo: 48PushExpression() de tipo: 99");
 }
 
 }  // namespace
