@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/CallStack.h"
+#include "lang/MessageBox.h"
 #include "vm/Hooks.h"
 #include "vm/Module.h"
 
@@ -19,11 +20,15 @@ constexpr size_t kTraceSize = 8192;
 char trace[kTraceSize];
 alignas(16) char signalStack[64 * 1024];
 
+// MB_ICONHAND | MB_TASKMODAL
+constexpr uint32_t kFaultBoxStyle = 0x0010 | 0x2000;
+
 void OnFault(int, siginfo_t*, void*) {
   ErrorOutText("General Protection Fault.");
   ErrorOutText("\r\n");
   BuildFaultTrace(trace, sizeof trace);
   ErrorOutText(trace);
+  MessageBoxHook("Error de Protecci\xF3n General", trace, kFaultBoxStyle);
   _exit(1);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/FaultHandler.h"
+#include "lang/ErrorOutput.h"
 #include "lang/Listeners.h"
 #include "lang/Runtime.h"
 #include "vm/Calls.h"
@@ -56,6 +57,7 @@ bool RuntimeSwitch(std::string_view name, std::string_view* value) {
 
 bool Startup() {
   if (MemInit() != 0) return false;
+  ConsoleInit();  // report file and message boxes for every later failure
   StackInit();
   RegisterModules();
   LangStartup();  // error-system hooks, message resolution, the collector as a poll listener

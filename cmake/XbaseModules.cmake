@@ -28,7 +28,7 @@ endfunction()
 # modules (which register after the program's modules).
 function(xbase_program target)
   target_link_libraries(${target} PRIVATE xb_runtime xb_tools)
-  xbase_link_module_objects(${target} xb_rtl xb_console_standin)
+  xbase_link_module_objects(${target} xb_rtl)
 endfunction()
 
 function(xbase_add_modules target)

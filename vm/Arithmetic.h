@@ -38,22 +38,24 @@ inline bool SubtractIntegers(Item& left, const Item& right) {
   return IntegerAddFits(left, int64_t(left.value.integer) - right.value.integer);
 }
 
-// Comparison results by relational opcode, from the sign of left - right.
+// Comparison results by relational opcode. Numbers compare directly (IEEE rules for doubles),
+// exactly as the interpreter loop's fast paths do.
 enum class Relation : uint8_t { Lt, Le, Gt, Ge, Eq, Ne };
 
-inline bool Holds(Relation r, int sign) {
+template <typename T>
+inline bool Holds(Relation r, T a, T b) {
   switch (r) {
-    case Relation::Lt: return sign < 0;
-    case Relation::Le: return sign <= 0;
-    case Relation::Gt: return sign > 0;
-    case Relation::Ge: return sign >= 0;
-    case Relation::Eq: return sign == 0;
-    case Relation::Ne: return sign != 0;
+    case Relation::Lt: return a < b;
+    case Relation::Le: return a <= b;
+    case Relation::Gt: return a > b;
+    case Relation::Ge: return a >= b;
+    case Relation::Eq: return a == b;
+    case Relation::Ne: return a != b;
   }
   return false;
 }
 
-template <typename T>
-inline int Sign(T a, T b) { return (a > b) - (a < b); }
+// From the sign of a three-way comparison (strings, logicals).
+inline bool Holds(Relation r, int sign) { return Holds(r, sign, 0); }
 
 }  // namespace xb

@@ -15,19 +15,19 @@ void CallSymbolFunction(Symbol* s) {
   s->function();
 }
 
-uint16_t CallSequence(uint16_t n, CallKind kind) {
+template <CallKind kind>
+uint16_t CallSequenceOf(uint16_t n) {
   CallStatus = 0;
   SetNil(ReturnItem());
 
-  // The caller's state: kept on the native stack, and in its frame for introspection.
+  // The caller's counts, flags and line are saved in its own frame (where the call chain is
+  // read from) and restored from there; statics and the locals frame on the native stack.
+  // With no call running (native code at the top) there is no frame to save into.
   Item* const caller = CurrentFrame;
-  const uint16_t savedParamCount = ParamCount;
-  const uint8_t savedLocalCount = LocalCount;
-  const uint16_t savedFlags = FrameFlags;
-  const uint16_t savedLine = CurrentLine;
   Item* const savedStatics = StaticsBase;
   const uint32_t savedLocalsIndex = LocalsFrameIndex;
-  if (caller != StackBase) {
+  const bool nested = caller != StackBase;
+  if (nested) {
     caller[0].word4 = static_cast<uint16_t>(uint8_t(ParamCount) | (uint16_t(LocalCount) << 8));
     caller[1].word2 = FrameFlags;
     caller[1].word4 = CurrentLine;
@@ -46,41 +46,60 @@ uint16_t CallSequence(uint16_t n, CallKind kind) {
   CurrentFrame = frame;
   CallerModule = ModuleTable;
 
-  switch (kind) {
-    case CallKind::Do:
-    case CallKind::Function:
-      if (!symbol->function) symbol->function = Hooks.raiseNoFunction;
-      CallSymbolFunction(symbol);
-      break;
-    case CallKind::Send:
-      CalledSymbol = symbol;
-      Hooks.methodResolve()();
-      break;
-    case CallKind::Eval:
-    case CallKind::Block:
-      BlockEval();
-      break;
+  constexpr bool evaluation = kind == CallKind::Eval || kind == CallKind::Block;
+  if constexpr (kind == CallKind::Send) {
+    CalledSymbol = symbol;
+    Hooks.methodResolve()();
+  } else if constexpr (evaluation) {
+    BlockEval();
+  } else {
+    if (!symbol->function) symbol->function = Hooks.raiseNoFunction;
+    CallSymbolFunction(symbol);
   }
 
   StackTop = frame;
-  if (kind != CallKind::Eval && kind != CallKind::Block && (frame[0].type & kArray)) DetachedLocalsCopy(frame);
+  if (!evaluation && (frame[0].type & kArray)) DetachedLocalsCopy(frame);
   if (FrameFlags & kFramePrivates) MemvarReleasePrivates(frame);
 
   CurrentFrame = caller;
-  ParamCount = savedParamCount;
-  LocalCount = savedLocalCount;
-  FrameFlags = savedFlags;
-  CurrentLine = savedLine;
+  if (nested) {
+    ParamCount = caller[0].word4 & 0xFF;
+    LocalCount = static_cast<uint8_t>(caller[0].word4 >> 8);
+    FrameFlags = caller[1].word2;
+    CurrentLine = caller[1].word4;
+  } else {
+    ParamCount = 0;
+    LocalCount = 0;
+    FrameFlags = 0;
+    CurrentLine = 0;
+  }
   StaticsBase = savedStatics;
   LocalsFrameIndex = savedLocalsIndex;
 
-  if (kind == CallKind::Do || kind == CallKind::Block) {
+  if constexpr (kind == CallKind::Do || kind == CallKind::Block) {
     StackTop = frame - 1;
   } else if (CallStatus != 0xFFFF) {
     *frame = ReturnItem();
     SetNil(ReturnItem());
   }
   return CallStatus;
+}
+
+template uint16_t CallSequenceOf<CallKind::Do>(uint16_t);
+template uint16_t CallSequenceOf<CallKind::Function>(uint16_t);
+template uint16_t CallSequenceOf<CallKind::Send>(uint16_t);
+template uint16_t CallSequenceOf<CallKind::Eval>(uint16_t);
+template uint16_t CallSequenceOf<CallKind::Block>(uint16_t);
+
+uint16_t CallSequence(uint16_t n, CallKind kind) {
+  switch (kind) {
+    case CallKind::Do: return CallSequenceOf<CallKind::Do>(n);
+    case CallKind::Function: return CallSequenceOf<CallKind::Function>(n);
+    case CallKind::Send: return CallSequenceOf<CallKind::Send>(n);
+    case CallKind::Eval: return CallSequenceOf<CallKind::Eval>(n);
+    case CallKind::Block: return CallSequenceOf<CallKind::Block>(n);
+  }
+  return 0;
 }
 
 uint16_t DoProc(uint16_t n) { return CallSequence(n, CallKind::Do); }
@@ -114,7 +133,7 @@ template <CallKind kind>
 uint16_t CallOp() {
   const uint16_t n = ReadU16(PcodePointer);
   PcodePointer += 2;
-  return CallSequence(n, kind);
+  return CallSequenceOf<kind>(n);
 }
 
 }  // namespace

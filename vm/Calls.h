@@ -29,6 +29,14 @@ enum class CallKind : uint8_t {
 
 // The shared call sequence over the n arguments on top of the stack. Returns CallStatus.
 uint16_t CallSequence(uint16_t n, CallKind kind);
+// The same for a kind known where it is called (the interpreter's call instructions).
+template <CallKind kind>
+uint16_t CallSequenceOf(uint16_t n);
+extern template uint16_t CallSequenceOf<CallKind::Do>(uint16_t);
+extern template uint16_t CallSequenceOf<CallKind::Function>(uint16_t);
+extern template uint16_t CallSequenceOf<CallKind::Send>(uint16_t);
+extern template uint16_t CallSequenceOf<CallKind::Eval>(uint16_t);
+extern template uint16_t CallSequenceOf<CallKind::Block>(uint16_t);
 
 // Native forms. Each returns CallStatus (0, or 0xFFFF when the callee was abandoned) and
 // leaves the result in the ReturnItem.

@@ -85,9 +85,7 @@ uint16_t ErrorOrBreak(uint16_t status, const uint8_t* opcode) {
   return 0xFFFF;
 }
 
-namespace {
-
-uint16_t RunLoop(const uint8_t* pc, ModuleSymbol* const table) {
+uint16_t Execute(const uint8_t* pcode, ModuleSymbol* const table) {
   static void* labels[256];
   static bool labelsReady = false;
   if (!labelsReady) {
@@ -138,10 +136,23 @@ uint16_t RunLoop(const uint8_t* pc, ModuleSymbol* const table) {
     labelsReady = true;
   }
 
+  // Everything an executor level changes is saved here and restored on every way out.
+  const uint8_t* const savedPc = PcodePointer;
+  ModuleSymbol* const savedTable = ModuleTable;
+  const bool savedRunning = ExecRunning;
+  ModuleTable = table;
+  PcodePointer = pcode;
+  const uint32_t depth = ++ExecDepth;
+  if (StackTop > StackLimit) InternalError(667);
+  FrameFlags |= kFramePcode;
+  ExecRunning = true;
+
+  const uint8_t* pc = pcode;
   Item* sp = StackTop;
   Item* const fp = CurrentFrame;
+  Item* const limit = StackLimit;
   const uint8_t* op;  // opcode byte of the running instruction
-  uint16_t status;
+  uint16_t status = 0;
 
 #define NEXT()             \
   do {                     \
@@ -150,13 +161,13 @@ uint16_t RunLoop(const uint8_t* pc, ModuleSymbol* const table) {
   } while (0)
 #define SAVE() (StackTop = sp, PcodePointer = pc)
 #define LOAD() (sp = StackTop, pc = PcodePointer)
-#define PUSH_SLOT() (sp < StackLimit ? ++sp : (SAVE(), InternalError(667), sp))
+#define PUSH_SLOT() (sp < limit ? ++sp : (SAVE(), InternalError(667), sp))
 #define CALL(kind)                                  \
   do {                                              \
     const uint16_t n = ReadU16(pc + 1);             \
     pc += 3;                                        \
     SAVE();                                         \
-    status = CallSequence(n, kind);                 \
+    status = CallSequenceOf<kind>(n);               \
     LOAD();                                         \
     if (status) goto failed;                        \
     NEXT();                                         \
@@ -176,15 +187,20 @@ uint16_t RunLoop(const uint8_t* pc, ModuleSymbol* const table) {
     ++pc;                                                                                  \
     NEXT();                                                                                \
   } while (0)
-#define NUMBER_COMPARE(relation)                                                          \
+#define NUMBER_COMPARE(cmp)                                                                \
   do {                                                                                     \
     Item& l = sp[-1];                                                                      \
     const Item& r = sp[0];                                                                 \
-    int sign;                                                                              \
-    if (l.type == kInteger && r.type == kInteger) sign = Sign(l.value.integer, r.value.integer); \
-    else if (IsPlainNumber(l) && IsPlainNumber(r)) sign = Sign(NumberAsDouble(l), NumberAsDouble(r)); \
+    bool holds;                                                                            \
+    if (l.type == kInteger && r.type == kInteger) holds = l.value.integer cmp r.value.integer; \
+    else if (IsPlainNumber(l) && IsPlainNumber(r)) holds = NumberAsDouble(l) cmp NumberAsDouble(r); \
     else goto generic;                                                                     \
-    SetLogical(l, Holds(relation, sign));                                                  \
+    if (pc[1] == op::JUMPFALSE) { /* the comparison of an IF or loop test: branch at once */ \
+      sp -= 2;                                                                             \
+      pc += holds ? 4 : 4 + ReadI16(pc + 2);                                               \
+      NEXT();                                                                              \
+    }                                                                                      \
+    SetLogical(l, holds);                                                                  \
     --sp;                                                                                  \
     ++pc;                                                                                  \
     NEXT();                                                                                \
@@ -198,19 +214,27 @@ generic:
   status = OpcodeHandlers[*pc]();
   LOAD();
   if (status) goto failed;
-  if (!ExecRunning) return 0;
+  if (!ExecRunning) goto leave;
   NEXT();
 
 failed:
   SAVE();
   status = ErrorOrBreak(status, op);
-  if (status) return status;
+  if (status) goto leave;
   LOAD();
   NEXT();
 
 end:
   SAVE();
-  return 0;
+  status = 0;
+
+leave:
+  RecoveryDropFrom(depth);
+  PcodePointer = savedPc;
+  ModuleTable = savedTable;
+  ExecRunning = savedRunning;
+  --ExecDepth;
+  return status;
 
 nop:
   ++pc;
@@ -231,7 +255,15 @@ poll:
   NEXT();
 
 pushlocal: {
-  const Item* v = fp + 1 + ReadU16(pc + 1);
+  const uint16_t n = ReadU16(pc + 1);
+  Item* v = fp + 1 + n;
+  // PUSHLOCAL n, INC, POPLOCAL n is a local's ++ (the step of a FOR loop): done in place.
+  if (pc[3] == op::INC && v->type == kInteger && pc[4] == op::POPLOCAL && ReadU16(pc + 5) == n &&
+      v->value.integer != INT32_MAX) {
+    ++v->value.integer;
+    pc += 7;
+    NEXT();
+  }
   pc += 3;
   Item* slot = PUSH_SLOT();
   *slot = (v->type & kMaskRef) ? Deref(*v) : *v;
@@ -274,7 +306,7 @@ pushdbl:
 
 frame: {
   const uint8_t params = pc[1], locals = pc[2];
-  if (ParamCount != params || sp + locals > StackLimit) goto generic;
+  if (ParamCount != params || sp + locals > limit) goto generic;
   LocalCount = static_cast<uint8_t>(params + locals);
   for (uint8_t i = 0; i < locals; ++i) SetNil(*++sp);
   pc += 3;
@@ -364,17 +396,17 @@ minus:
   ARITHMETIC(SubtractIntegers, -);
 
 lt:
-  NUMBER_COMPARE(Relation::Lt);
+  NUMBER_COMPARE(<);
 le:
-  NUMBER_COMPARE(Relation::Le);
+  NUMBER_COMPARE(<=);
 gt:
-  NUMBER_COMPARE(Relation::Gt);
+  NUMBER_COMPARE(>);
 ge:
-  NUMBER_COMPARE(Relation::Ge);
+  NUMBER_COMPARE(>=);
 eq:
-  NUMBER_COMPARE(Relation::Eq);
+  NUMBER_COMPARE(==);
 ne:
-  NUMBER_COMPARE(Relation::Ne);
+  NUMBER_COMPARE(!=);
 
 inc:
   if (sp->type != kInteger || sp->value.integer == INT32_MAX) goto generic;
@@ -419,29 +451,6 @@ arrayput: {
 #undef CALL
 #undef NUMBER_COMPARE
 #undef ARITHMETIC
-}
-
-}  // namespace
-
-uint16_t Execute(const uint8_t* pcode, ModuleSymbol* moduleTable) {
-  const uint8_t* const savedPc = PcodePointer;
-  ModuleSymbol* const savedTable = ModuleTable;
-  const bool savedRunning = ExecRunning;
-  ModuleTable = moduleTable;
-  PcodePointer = pcode;
-  const uint32_t depth = ++ExecDepth;
-  if (StackTop > StackLimit) InternalError(667);
-  FrameFlags |= kFramePcode;
-  ExecRunning = true;
-
-  const uint16_t status = RunLoop(pcode, moduleTable);
-
-  RecoveryDropFrom(depth);
-  PcodePointer = savedPc;
-  ModuleTable = savedTable;
-  ExecRunning = savedRunning;
-  --ExecDepth;
-  return status;
 }
 
 uint16_t ExecuteGlobal(const uint8_t* pcode) { return Execute(pcode, GlobalModuleTable()); }

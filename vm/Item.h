@@ -78,30 +78,44 @@ static_assert(offsetof(Item, value) == 8);
 
 // ---- construction ---------------------------------------------------------------------------
 
+// Writes the four header words in one store (type, word 2, word 4, word 6 = 0).
+inline void SetHeader(Item& it, uint16_t type, uint16_t word2 = 0, uint16_t word4 = 0) {
+  const uint64_t header = uint64_t(type) | (uint64_t(word2) << 16) | (uint64_t(word4) << 32);
+  std::memcpy(&it, &header, sizeof header);
+}
+
 inline void SetNil(Item& it) { it = Item{}; }
 inline void SetInteger(Item& it, int32_t v, uint16_t width = 0, uint16_t decimals = 0) {
-  it.type = kInteger; it.word2 = width; it.word4 = decimals; it.word6 = 0; it.value.raw = 0; it.value.integer = v;
+  SetHeader(it, kInteger, width, decimals);
+  it.value.raw = static_cast<uint32_t>(v);
 }
 inline void SetDouble(Item& it, double v, uint16_t width = 0, uint16_t decimals = 0) {
-  it.type = kDouble; it.word2 = width; it.word4 = decimals; it.word6 = 0; it.value.number = v;
+  SetHeader(it, kDouble, width, decimals);
+  it.value.number = v;
 }
 inline void SetLogical(Item& it, bool v) {
-  it.type = kLogical; it.word2 = 0; it.word4 = 0; it.word6 = 0; it.value.raw = v ? 1 : 0;
+  SetHeader(it, kLogical);
+  it.value.raw = v ? 1 : 0;
 }
 inline void SetDate(Item& it, int32_t day) {
-  it.type = kDate; it.word2 = 0; it.word4 = 0; it.word6 = 0; it.value.raw = 0; it.value.integer = day;
+  SetHeader(it, kDate);
+  it.value.raw = static_cast<uint32_t>(day);
 }
 inline void SetSymbolItem(Item& it, Symbol* s) {
-  it.type = kSymbol; it.word2 = 0; it.word4 = 0; it.word6 = 0; it.value.symbol = s;
+  SetHeader(it, kSymbol);
+  it.value.symbol = s;
 }
 inline void SetAlias(Item& it, uint16_t area) {
-  it.type = kAlias; it.word2 = 0; it.word4 = 0; it.word6 = 0; it.value.raw = area;
+  SetHeader(it, kAlias);
+  it.value.raw = area;
 }
 inline void SetItemRef(Item& it, Item* target) {
-  it.type = kItemRef; it.word2 = 0; it.word4 = 0; it.word6 = 0; it.value.ref = target;
+  SetHeader(it, kItemRef);
+  it.value.ref = target;
 }
 inline void SetMemvarRef(Item& it, uint16_t slot) {
-  it.type = kMemvarRef; it.word2 = 0; it.word4 = 0; it.word6 = 0; it.value.raw = slot;
+  SetHeader(it, kMemvarRef);
+  it.value.raw = slot;
 }
 
 // ---- access ---------------------------------------------------------------------------------

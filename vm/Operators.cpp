@@ -310,9 +310,9 @@ bool ComparableNumbers(const Item& l, const Item& r) {
   return ln && rn;
 }
 
-int CompareNumbers(const Item& l, const Item& r) {
-  if (l.type != kDouble && r.type != kDouble) return Sign(l.value.integer, r.value.integer);
-  return Sign(NumberAsDouble(l), NumberAsDouble(r));
+bool NumbersHold(Relation relation, const Item& l, const Item& r) {
+  if (l.type != kDouble && r.type != kDouble) return Holds(relation, l.value.integer, r.value.integer);
+  return Holds(relation, NumberAsDouble(l), NumberAsDouble(r));
 }
 
 template <CompareOp op>
@@ -323,7 +323,7 @@ uint16_t Compare(uint16_t error) {
   ClearMemo(r);
   bool result;
   if (ComparableNumbers(l, r)) {
-    result = Holds(RelationOf(op), CompareNumbers(l, r));
+    result = NumbersHold(RelationOf(op), l, r);
   } else if (l.type == kString && r.type == kString) {
     const uint32_t n = StringLength(l), m = StringLength(r);
     if (op == CompareOp::ExactEq && n != m) result = false;
@@ -332,7 +332,7 @@ uint16_t Compare(uint16_t error) {
     if (!IsEquality(op) || (l.type != kNil && r.type != kNil)) return error;
     result = op == CompareOp::Ne;
   } else if (l.type == kLogical) {
-    result = Holds(RelationOf(op), Sign<int>(l.value.logical, r.value.logical));
+    result = Holds(RelationOf(op), int(l.value.logical), int(r.value.logical));
   } else if (l.type == kNil) {
     result = Holds(RelationOf(op), 0);
   } else if (IsEquality(op)) {

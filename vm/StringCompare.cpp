@@ -2,8 +2,9 @@
 #include "vm/StringCompare.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
-#include "vm/Memory.h"
 #include "vm/SetState.h"
 
 namespace xb {
@@ -37,6 +38,29 @@ constexpr std::array<uint8_t, 256> BuildWeights() {
 
 constexpr std::array<uint8_t, 256> kWeights = BuildWeights();
 
+// Index of the first byte in which x and y differ within n (n when none). Compares eight
+// bytes at a time: keys of one index share long prefixes.
+size_t FirstDifference(const uint8_t* x, const uint8_t* y, size_t n) {
+  static_assert(std::endian::native == std::endian::little, "the lowest differing byte comes first in memory");
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, x + i, 8);
+    std::memcpy(&b, y + i, 8);
+    if (a != b) return i + static_cast<size_t>(std::countr_zero(a ^ b) >> 3);
+  }
+  while (i < n && x[i] == y[i]) ++i;
+  return i;
+}
+
+int ByteCompare(const char* a, const char* b, size_t length) {
+  const auto* x = reinterpret_cast<const uint8_t*>(a);
+  const auto* y = reinterpret_cast<const uint8_t*>(b);
+  const size_t i = FirstDifference(x, y, length);
+  if (i == length) return 0;
+  return x[i] > y[i] ? 1 : -1;
+}
+
 }  // namespace
 
 uint8_t CollationWeight(uint8_t code) { return kWeights[code]; }
@@ -44,9 +68,7 @@ uint8_t CollationWeight(uint8_t code) { return kWeights[code]; }
 int CollateCompare(const char* a, const char* b, size_t length) {
   const auto* x = reinterpret_cast<const uint8_t*>(a);
   const auto* y = reinterpret_cast<const uint8_t*>(b);
-  size_t i = 0;
-  while (i < length && x[i] == y[i]) ++i;
-  for (; i < length; ++i) {
+  for (size_t i = FirstDifference(x, y, length); i < length; ++i) {
     const uint8_t wx = kWeights[x[i]], wy = kWeights[y[i]];
     if (wx != wy) return wx > wy ? 1 : -1;
   }
@@ -60,8 +82,8 @@ int StringCompare(const char* left, size_t n, const char* right, size_t m, unsig
     if (mode == kCompareExactEq) return n < m ? -1 : 1;
     return m == 0 ? 0 : -1;
   }
-  int c = mode == kCompareExactEq ? MemCompare(left, right, k) : CollateCompare(left, right, k);
-  if (c != 0) return c > 0 ? 1 : -1;
+  const int c = mode == kCompareExactEq ? ByteCompare(left, right, k) : CollateCompare(left, right, k);
+  if (c != 0) return c;
   if (mode == kCompareExactEq || Settings.exact) return n == m ? 0 : (n < m ? -1 : 1);
   return n < m ? -1 : 0;
 }

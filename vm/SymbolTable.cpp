@@ -99,6 +99,11 @@ std::array<const ModuleDescriptor*, kMaxPrepended> prepended{};
 size_t prependedCount = 0;
 PointerList<const ModuleDescriptor> modules;  // registered, in symbol-area order
 
+// Registration replaces each record's target by its Symbol. The records of linked modules
+// live for the whole process, so their original targets are kept here and put back when the
+// table is freed: a later start-up in the same process (tests, tools) registers them again.
+PointerList<void> linkedTargets;
+
 ModuleSymbol emptyTable[1] = {};
 
 // Compares a NUL-terminated key against a name record over the key's length + 1 bytes.
@@ -156,12 +161,41 @@ size_t CopyName(const char* text, size_t limit, char* out, bool stopAtBlank) {
 }
 
 template <typename Visit>
-void ForEachModule(Visit visit) {
-  for (size_t i = 0; i < prependedCount; ++i) visit(prepended[i]);
+void ForEachLinkedModule(Visit visit) {
   if (__start_xb_modules)
     for (auto* p = __start_xb_modules; p != __stop_xb_modules; ++p) visit(*p);
   if (__start_xb_runtime_modules)
     for (auto* p = __start_xb_runtime_modules; p != __stop_xb_runtime_modules; ++p) visit(*p);
+}
+
+template <typename Visit>
+void ForEachModule(Visit visit) {
+  for (size_t i = 0; i < prependedCount; ++i) visit(prepended[i]);
+  ForEachLinkedModule(visit);
+}
+
+// Visits the named records of the linked modules in a fixed order.
+template <typename Visit>
+void ForEachLinkedRecord(Visit visit) {
+  ForEachLinkedModule([&](const ModuleDescriptor* m) {
+    for (uint32_t slot = 0; slot < m->slots; ++slot)
+      if (m->table[slot].name[0]) visit(m->table[slot]);
+  });
+}
+
+void SaveLinkedTargets() {
+  size_t count = 0;
+  ForEachLinkedRecord([&](ModuleSymbol&) { ++count; });
+  linkedTargets.Reserve(count ? count : 1);
+  ForEachLinkedRecord([&](ModuleSymbol& r) { linkedTargets.items[linkedTargets.count++] = r.target.data; });
+}
+
+void RestoreLinkedTargets() {
+  size_t i = 0;
+  ForEachLinkedRecord([&](ModuleSymbol& r) {
+    if (i < linkedTargets.count) r.target.data = linkedTargets.items[i++];
+  });
+  if (linkedTargets.items) linkedTargets.Free();
 }
 
 void SetDefinition(Symbol* s, const ModuleDescriptor* module, uint32_t slot, NativeFunction function) {
@@ -222,6 +256,7 @@ void RegisterModules() {
     for (uint32_t slot = 0; slot < m->slots; ++slot) nonEmpty += m->table[slot].name[0] != 0;
   });
   nameIndex.Reserve(nonEmpty ? nonEmpty : 1);
+  SaveLinkedTargets();
 
   ForEachModule([&](const ModuleDescriptor* m) {
     if (modules.count == modules.capacity) modules.Reserve(modules.capacity + 16);
@@ -284,6 +319,7 @@ void InitProceduresClear() { initList.Free(); }
 void ExitProceduresClear() { exitList.Free(); }
 
 void SymbolTableFree() {
+  RestoreLinkedTargets();
   for (size_t i = 0; i < poolBlocks.count; ++i) MemFree(poolBlocks.items[i]);
   poolBlocks.Free();
   namePool.Reset();

@@ -1,11 +1,18 @@
 // Program start-up and termination, each run in a child process (every run ends the process).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "app/Startup.h"
+#include "lang/ErrorOutput.h"
 #include "vm/Native.h"
 #include "vm/SymbolTable.h"
 #include "vm/testing/Assembler.h"
@@ -120,8 +127,21 @@ TEST(StartupTest, ProcessorFaultIsReportedWithTheTrace) {
   ModuleBuilder m("MAIN");
   m.Procedure("MAIN").Op(op::LINE, 5).Call("CRASH", 0, {}, op::DO).Op(op::ENDPROC);
   m.Native("CRASH", &Crash);
+  // The report goes through the error output: "Error.txt" (here in a temporary folder) and
+  // the message boxes, which the headless stand-in writes to standard error.
+  char folder[] = "/tmp/xbfault.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string report = std::string(folder) + "/Error.txt";
+  ReportPathSet(report.c_str());
   EXPECT_EXIT(RunProgram({&m}), ::testing::ExitedWithCode(1),
-              "General Protection Fault\\.\r\n- Llamado desde CRASH\\(0\\)\r\n- Llamado desde MAIN\\(5\\)\r\n");
+              "General Protection Fault\\.\n.*- Llamado desde CRASH\\(0\\)\r\n- Llamado desde MAIN\\(5\\)\r\n"
+              ".*Error de Protecci\xC3\xB3n General: - Llamado desde CRASH");
+  ReportPathSet(nullptr);
+  std::ifstream in(report, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, "General Protection Fault.\r\n- Llamado desde CRASH(0)\r\n- Llamado desde MAIN(5)\r\n");
+  std::remove(report.c_str());
+  rmdir(folder);
 }
 
 }  // namespace

@@ -151,6 +151,44 @@ TEST_F(InterpreterTest, JumpneqComparesTruncatedIntegers) {
   EXPECT_EQ(Text(Call("CASE", {Int(4)})), "other");
 }
 
+TEST_F(InterpreterTest, IncrementSequencesKeepTheirMeaning) {
+  // INC(a, b): a := a + 1 written as PUSHLOCAL INC POPLOCAL; also into another local and past
+  // the integer range. Returns {a, b, c}.
+  ModuleBuilder m("M");
+  m.Procedure("INC")
+      .Frame(3, 0)
+      .Op(op::PUSHLOCAL, 1).Op(op::INC).Op(op::POPLOCAL, 1)
+      .Op(op::PUSHLOCAL, 1).Op(op::INC).Op(op::POPLOCAL, 2)
+      .Op(op::PUSHLOCAL, 3).Op(op::INC).Op(op::POPLOCAL, 3)
+      .Op(op::PUSHLOCAL, 1).Op(op::PUSHLOCAL, 2).Op(op::PUSHLOCAL, 3).Op(op::ARRAYGEN, 3).Op(op::POPRETVAL).Op(op::ENDPROC);
+  Start({&m});
+  Item r = Call("INC", {Int(5), Int(0), Int(INT32_MAX)});
+  EXPECT_EQ(ArrayItems(r)[0].value.integer, 6);
+  EXPECT_EQ(ArrayItems(r)[1].value.integer, 7);
+  EXPECT_EQ(ArrayItems(r)[2].type, kDouble);
+  EXPECT_EQ(ArrayItems(r)[2].value.number, 2147483648.0);
+  r = Call("INC", {Dbl(1.5), Int(0), Int(0)});
+  EXPECT_EQ(ArrayItems(r)[0].value.number, 2.5);
+}
+
+TEST_F(InterpreterTest, ComparisonsFeedingJumps) {
+  // TEST(a, b): IF a <= b; RETURN "yes"; ENDIF; RETURN "no"
+  ModuleBuilder m("M");
+  auto& p = m.Procedure("TEST").Frame(2, 0);
+  Label no = p.NewLabel();
+  p.Op(op::PUSHLOCAL, 1).Op(op::PUSHLOCAL, 2).Op(op::LE).Jump(op::JUMPFALSE, no)
+      .PushStr("yes").Op(op::POPRETVAL).Op(op::ENDPROC)
+      .Bind(no).PushStr("no").Op(op::POPRETVAL).Op(op::ENDPROC);
+  Start({&m});
+  Item* const top = StackTop;
+  EXPECT_EQ(Text(Call("TEST", {Int(1), Int(2)})), "yes");
+  EXPECT_EQ(Text(Call("TEST", {Int(3), Int(2)})), "no");
+  EXPECT_EQ(Text(Call("TEST", {Int(2), Dbl(2.0)})), "yes");
+  EXPECT_EQ(Text(Call("TEST", {Dbl(2.5), Int(2)})), "no");
+  EXPECT_EQ(Text(Call("TEST", {Str("a"), Str("b")})), "yes");  // not numbers: the full operator
+  EXPECT_EQ(StackTop, top);
+}
+
 TEST_F(InterpreterTest, ShortCircuitJumps) {
   ModuleBuilder m("M");
   // AND(a, b) -> a .AND. b without evaluating b when a is .F. (b would fail: it is not logical)

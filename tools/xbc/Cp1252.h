@@ -11,7 +11,4 @@ namespace xb::xbc {
 // does not have).
 bool Utf8ToCp1252(std::string_view utf8, std::string& out, std::string& problem);
 
-// Converts code page 1252 text to UTF-8 (for console output); never fails.
-std::string Cp1252ToUtf8(std::string_view text);
-
 }  // namespace xb::xbc
