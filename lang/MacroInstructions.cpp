@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "lang/Builtins.h"
 #include "lang/KeyExpression.h"
 #include "lang/MacroExpand.h"
 #include "lang/MacroRun.h"
@@ -104,19 +105,6 @@ uint16_t MacroAliased(bool assignment) {
   return RunMacro(text.Chars(), text.Length(), alias, assignment, operands);
 }
 
-const char* TypeLetter(const Item& v) {
-  switch (v.type) {
-    case kString: return "C";
-    case kMemo: return "M";
-    case kBlock: return "B";
-    case kDate: return "D";
-    case kLogical: return "L";
-    case kWord: case kInteger: case kDouble: return "N";
-    case kArray: return ItemBox(v)->classHandle ? "O" : "A";
-    default: return "U";
-  }
-}
-
 }  // namespace
 
 uint16_t Op_MACROPUSH() {
@@ -179,7 +167,7 @@ uint16_t Op_TYPE() {
     CallStatus = 0;  // the evaluation was abandoned quietly
   }
   StackTop = slot;
-  NewStringCopy(*slot, letter, letter[1] ? 2 : 1);
+  NewStringRef(*slot, letter, letter[1] ? 2 : 1);  // the letters are constants
   return 0;
 }
 

@@ -148,6 +148,11 @@ TEST_F(MacroEvalTest, ValuesOfTexts) {
     const char* text;
     const char* value;
   } const cases[] = {
+      {"LEN('abc')", "N 3"},
+      {"SUBS('abcdef', 3)", "C cdef"},
+      {"SubStr('abcdef', 2, 3) + Upper(cName)", "C bcdX"},
+      {"LTrim(Str(x + 1))", "C 11"},
+      {"ValType(aList) + Type('aList')", "C AA"},
       {"1+2*3", "N 7"},
       {"2**3**2", "N 64"},
       {"(7 - 2) % 3", "N 2"},

@@ -10,6 +10,7 @@ PROCEDURE Main
    ? "&(expr):", &("x * 3"), &(cName + " + 1"), &("'text'"), &("  y  ")
    ? "in strings:", "&cName.-&cName", "Smith & Co", "&", "a&1", "&undefined."
    ? "precedence:", &("1 + 2 * 3"), &("2 ** 3 ** 2"), &(".NOT. .T. .AND. .F."), &("-x + 1")
+   ? "built-ins:", &("SubS('abcdef', 3)"), &("Len('abc')"), &("Eval({|a, b| a + b}, 3, 4)"), &("Upper(cName)")
    ? "arrays:", &("aList[2]"), &("{1, , 3}")[3], &("aList")[1]
 
    &cName := 99
