@@ -17,16 +17,13 @@
 #include "vm/Hooks.h"
 #include "vm/Interpreter.h"
 #include "vm/Memory.h"
-#include "vm/Module.h"
 #include "vm/Native.h"
 #include "vm/Opcodes.h"
 #include "vm/Symbol.h"
-#include "vm/SymbolTable.h"
 
 namespace xb {
 namespace {
 
-constexpr MacroOperands kValueOperands{1, true};    // s -> v
 constexpr MacroOperands kSymbolOperands{1, false};  // s -> sym
 constexpr MacroOperands kStoreOperands{2, false};   // v s ->
 constexpr MacroOperands kAliasedValue{2, true};     // alias s -> v
@@ -35,12 +32,6 @@ constexpr MacroOperands kAliasedStore{3, false};    // v alias s ->
 constexpr uint16_t kTypeArgumentError = 0x8879;  // BASE 1121, "TYPE"
 
 uint16_t NotString(MacroOperands operands) { return MacroErrorCode(kMacroArgumentError, operands); }
-
-Symbol* NameSymbol(MacroText name) {
-  char key[kMaxNameLength + 1];
-  NameKey(name, key);
-  return SymbolFind(key);
-}
 
 // MACROPOP and MACROPOPFIELD: a plain name is stored by `store`, any other text runs as a
 // macro in assignment mode.
@@ -109,12 +100,12 @@ uint16_t MacroAliased(bool assignment) {
 
 uint16_t Op_MACROPUSH() {
   Item* slot = StackTop;
-  if (!IsString(*slot)) return NotString(kValueOperands);
+  if (!IsString(*slot)) return NotString(kMacroValueOperands);
   return MacroValue(slot, false);
 }
 
 uint16_t Op_MACROTEXT() {
-  if (!IsString(*StackTop)) return NotString(kValueOperands);
+  if (!IsString(*StackTop)) return NotString(kMacroValueOperands);
   MacroExpand(*StackTop);
   return 0;
 }
@@ -126,8 +117,8 @@ uint16_t Op_MACROPOPALIASED() { return MacroAliased(true); }
 
 uint16_t Op_MACROALIAS() {
   Item* slot = StackTop;
-  if (!IsString(*slot)) return NotString(kValueOperands);
-  if (const uint16_t status = MacroExpandName(slot, kValueOperands)) return status;
+  if (!IsString(*slot)) return NotString(kMacroValueOperands);
+  if (const uint16_t status = MacroExpandName(slot, kMacroValueOperands)) return status;
   const MacroText text = TrimmedText(*slot);
   if (text.length && text.chars[0] >= '0' && text.chars[0] <= '9') {  // an area number
     uint32_t area = 0;
@@ -136,7 +127,7 @@ uint16_t Op_MACROALIAS() {
     SetAlias(*slot, static_cast<uint16_t>(area > 255 ? 0 : area));
     return 0;
   }
-  if (!IsPlainName(text)) return NotString(kValueOperands);
+  if (!IsPlainName(text)) return NotString(kMacroValueOperands);
   Symbol* s = NameSymbol(text);
   if (s->area == 0 && Hooks.raiseNoAlias(s) != 0 && s->area == 0) return kStatusAbandon;
   SetAlias(*slot, s->area);

@@ -71,14 +71,18 @@ void NameKey(MacroText name, char* key) {
   key[n] = 0;
 }
 
+Symbol* NameSymbol(MacroText name) {
+  char key[kMaxNameLength + 1];
+  NameKey(name, key);
+  return SymbolFind(key);
+}
+
 uint16_t MacroExpandName(Item* slot, MacroOperands operands) {
   for (uint16_t tries = 1;; ++tries) {
     MacroExpand(*slot);
     MacroText name;
     if (!IsLoneReference(TrimmedText(*slot), &name)) return 0;
-    char key[kMaxNameLength + 1];
-    NameKey(name, key);
-    Symbol* s = SymbolFind(key);
+    Symbol* s = NameSymbol(name);
     if (const Item* v = MemvarOf(s)) {
       // A string that did not expand stopped at the expansion depth: it runs (and nests) as it is.
       return IsString(Deref(*v)) ? 0 : MacroErrorCode(kMacroArgumentError, operands);
@@ -112,24 +116,23 @@ uint16_t RunMacro(const char* text, size_t length, Item* slot, bool assignment, 
 }
 
 uint16_t MacroValue(Item* slot, bool quietNames) {
-  constexpr MacroOperands kOperands{1, true};
-  if (const uint16_t status = MacroExpandName(slot, kOperands)) return status;
+  if (const uint16_t status = MacroExpandName(slot, kMacroValueOperands)) return status;
   const MacroText text = TrimmedText(*slot);
-  if (!IsPlainName(text)) return RunMacro(text.chars, text.length, slot, false, kOperands);
+  if (!IsPlainName(text)) return RunMacro(text.chars, text.length, slot, false, kMacroValueOperands);
   if (IsNilWord(text)) {
     SetNil(*slot);
     return 0;
   }
-  char key[kMaxNameLength + 1];
-  NameKey(text, key);
   if (quietNames) {
+    char key[kMaxNameLength + 1];
+    NameKey(text, key);
     const Symbol* known = SymbolLookup(key);
     if (!known || (!FieldOf(known, CurrentArea) && !MemvarOf(known))) {
       SetNil(*slot);
       return 0;
     }
   }
-  Symbol* s = SymbolFind(key);
+  Symbol* s = NameSymbol(text);
   StackTop = slot - 1;
   return PushVariable(s);
 }

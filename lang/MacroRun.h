@@ -15,6 +15,8 @@
 
 namespace xb {
 
+struct Symbol;
+
 inline constexpr unsigned kMacroNesting = 256;
 
 // The operands an instruction leaves on the stack when it fails, which the error carries as
@@ -24,6 +26,9 @@ struct MacroOperands {
   uint8_t count;
   bool substitutable;
 };
+
+// The operands of the instructions that replace a text by a value (MACROPUSH, MACROTEXT ...).
+inline constexpr MacroOperands kMacroValueOperands{1, true};
 
 // Low 11 bits of the run-time error codes (SUBCODE - 1000, with GENCODE and the operation "&").
 inline constexpr uint16_t kMacroArgumentError = 0x041;  // BASE 1065, gencode 1
@@ -48,6 +53,8 @@ MacroText TrimmedText(const Item& string);
 bool IsPlainName(MacroText text);
 // Copies a name (at most 58 characters) into key, NUL-terminated.
 void NameKey(MacroText name, char* key);
+// The Symbol of a name (created when new).
+Symbol* NameSymbol(MacroText name);
 
 // Expands the "&" references of the string in `slot` in place. When what is left is one
 // reference that did not expand ("&NAME" or "&NAME."), the variable is missing (BASE 1003,
