@@ -11,8 +11,9 @@
 //   system);
 // - the error block is {|e| BREAK(e)}, so every error abandons the evaluation;
 // - the evaluation stack is cut short, so runaway recursion of blocks ends in the
-//   stack-exhaustion internal error before the native stack runs out; an internal error (also
-//   memory exhaustion) restarts the whole machine instead of ending the process.
+//   stack-exhaustion internal error before the native stack runs out, and allocations above
+//   256 MB fail, so a text that builds huge strings ends in the memory manager's internal
+//   error; an internal error restarts the whole machine instead of ending the process.
 #include <csetjmp>
 #include <cstdio>
 #include <cstddef>
@@ -105,6 +106,8 @@ void StopMachine() {
 bool started = false;
 
 }  // namespace
+
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=256"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (setjmp(restart) != 0) {  // an internal error: start afresh
