@@ -18,6 +18,21 @@ void (*idleHooks[kIdleHooks])() = {};
 void CollectorListener(Listener&) { CollectAttempt(); }
 void StartupListener(Listener&) {}
 
+// While the poll event reaches only the collector and the start-up's empty listener, the VM's
+// own loop-top check (a collection attempt) does exactly what Poll would, without the call;
+// the poll hook is installed once any other listener of the poll event registers.
+bool OnlyBuiltinListeners() {
+  for (uint32_t i = 0; i < count; ++i) {
+    const Listener& l = listeners[i];
+    if ((l.mask & kPollEvent) && l.callback != &CollectorListener && l.callback != &StartupListener) return false;
+  }
+  for (auto* hook : idleHooks)
+    if (hook) return false;
+  return true;
+}
+
+void UpdatePollHook() { Hooks.poll = OnlyBuiltinListeners() ? nullptr : &Poll; }
+
 }  // namespace
 
 void ListenerAdd(ListenerCallback callback, uint32_t mask) {
@@ -27,6 +42,7 @@ void ListenerAdd(ListenerCallback callback, uint32_t mask) {
                                                  : MemAlloc(capacity * sizeof(Listener)));
   }
   if (callback) listeners[count++] = Listener{callback, mask};
+  UpdatePollHook();
 }
 
 void Broadcast(uint32_t mask) {
@@ -45,7 +61,6 @@ void Notify(uint16_t, uint32_t) {}
 void ListenersStart() {
   ListenerAdd(&CollectorListener, kCollectorListenerMask);
   ListenerAdd(&StartupListener, kCollectorListenerMask);
-  Hooks.poll = &Poll;
 }
 
 void ListenersFree() {

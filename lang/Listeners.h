@@ -29,7 +29,9 @@ void Poll();
 // An empty hook called with the start and stop events and by the database drivers.
 void Notify(uint16_t event, uint32_t value);
 
-// Registers the collector and the start-up's own listener and installs Poll as the VM's hook.
+// Registers the collector and the start-up's own listener. Poll becomes the VM's poll hook as
+// soon as anything else listens to the poll event (until then the VM's loop-top collection
+// attempt is the same thing).
 void ListenersStart();
 // Releases the listener list.
 void ListenersFree();
