@@ -7,11 +7,11 @@
 // the whole expression after it; when that is an .OR./.AND. tree the .NOT. moves down onto
 // the tree's leftmost operand, and the tree is merged into the operators before it by class
 // (so "a = .NOT. b .AND. c" is "(a = .NOT. b) .AND. c").
-#include <charconv>
 #include <cstring>
 #include <type_traits>
 
 #include "lang/MacroTree.h"
+#include "lang/NumberText.h"
 #include "vm/Memory.h"
 
 namespace xb {
@@ -74,14 +74,6 @@ struct NumberLiteral {
   uint8_t decimals;
 };
 
-// The value of digits with at most one "."; like the run time's numeric scanner, a text of
-// 64 characters or more reads as 0.
-double NumberValue(const char* text, size_t n) {
-  double v = 0;
-  if (n < 64) std::from_chars(text, text + n, v);
-  return v;
-}
-
 uint8_t ClampByte(size_t v) { return static_cast<uint8_t>(v > 255 ? 255 : v); }
 
 NumberLiteral ClassifyNumber(const MacroToken& t) {
@@ -94,7 +86,7 @@ NumberLiteral ClassifyNumber(const MacroToken& t) {
     if (v <= 9999) return {kNodeWord, v, 0, 0, 0};
     if (v <= 32767) return {kNodeInt, v, 0, 0, 0};
   }
-  NumberLiteral n{kNodeNumber, 0, NumberValue(t.text, t.length), 0, 0};
+  NumberLiteral n{kNodeNumber, 0, TextToNum(t.text, t.length), 0, 0};  // the numeric scanner of VAL
   if (point) {
     const size_t before = static_cast<size_t>(point - t.text);
     const size_t after = t.length - before - 1;
