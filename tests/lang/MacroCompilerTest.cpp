@@ -118,6 +118,7 @@ TEST_F(MacroCompilerTest, ValueListings) {
       {".5", "PUSHDBL 0.5 (12,1); ENDPROC"},
       {"1.", "PUSHDBL 1 (11,0); ENDPROC"},
       {"1.2.3", kNoCompile},
+      {std::string(64, '9'), "PUSHDBL 0 (65,0); ENDPROC"},  // the numeric scanner reads at most 63 characters
       {"1.AND.2", "ONE; PUSHWORD 2; AND; ENDPROC"},
       {"''", "NULLSTR; ENDPROC"},
       {"[abc]", "PUSHSTR \"abc\"; ENDPROC"},
