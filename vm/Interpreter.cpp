@@ -20,6 +20,7 @@
 #include "vm/Opcodes.h"
 #include "vm/Pcode.h"
 #include "vm/Sequence.h"
+#include "vm/Stack.h"
 #include "vm/SymbolTable.h"
 
 namespace xb {
@@ -143,7 +144,7 @@ uint16_t Execute(const uint8_t* pcode, ModuleSymbol* const table) {
   ModuleTable = table;
   PcodePointer = pcode;
   const uint32_t depth = ++ExecDepth;
-  if (StackTop > StackLimit) InternalError(667);
+  if (StackTop > StackLimit || static_cast<const char*>(__builtin_frame_address(0)) < NativeStackLimit) InternalError(667);
   FrameFlags |= kFramePcode;
   ExecRunning = true;
 

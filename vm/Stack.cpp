@@ -1,6 +1,8 @@
 // Evaluation stack, hold area and frame side table.
 #include "vm/Stack.h"
 
+#include <pthread.h>
+
 #include "vm/Hooks.h"
 #include "vm/Memory.h"
 
@@ -28,8 +30,25 @@ Symbol* VorplexSymbol = nullptr;
 uint16_t CurrentArea = 1;
 
 Symbol** FrameProcedures = nullptr;
+const char* NativeStackLimit = nullptr;
 
 namespace {
+
+// Room kept below the deepest executor level for what ends the program from there (the error
+// report, termination).
+constexpr size_t kNativeStackReserve = 512 * 1024;
+
+// The bounds of the calling thread's stack.
+const char* LowestUsableStackAddress() {
+  pthread_attr_t attributes;
+  void* base = nullptr;
+  size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return nullptr;
+  pthread_attr_getstack(&attributes, &base, &size);
+  pthread_attr_destroy(&attributes);
+  if (!base || size <= 2 * kNativeStackReserve) return nullptr;
+  return static_cast<const char*>(base) + kNativeStackReserve;
+}
 
 Item* holdArea = nullptr;
 Item* holdTop = nullptr;    // next free Item; the area is used from its last Item downwards
@@ -55,6 +74,7 @@ void StackInit() {
   CallStatus = 0;
   ExecDepth = 0;
   ExecRunning = false;
+  NativeStackLimit = LowestUsableStackAddress();
 }
 
 void StackFree() {

@@ -20,6 +20,11 @@ void StackInit();
 void StackFree();
 bool StackIsInitialized();
 
+// The lowest native stack address an executor level may start at: deep recursion through
+// blocks and calls ends in internal error 667 before the native stack runs out (which would
+// otherwise be a processor fault).
+extern const char* NativeStackLimit;
+
 // The hold area.
 Item* ItemHold(const Item* item);  // a held copy of item (or NIL when null)
 void ItemRelease(Item* slot);
