@@ -273,7 +273,7 @@ bool playRecord(Playback& pb, const ENHMETARECORD* record) {
       LONG n;
       if (!r.get(8, &n)) return false;
       const int depth = static_cast<int>(pb.dc->saved.size() - pb.depth);
-      if (n < 0 ? -n > depth : (n == 0 || n > depth)) return false;
+      if (n < 0 ? -int64_t{n} > depth : (n == 0 || n > depth)) return false;
       return RestoreDC(hdc, n < 0 ? n : static_cast<int>(pb.depth) + n) != FALSE;
     }
     case EMR_SETWORLDTRANSFORM: {
