@@ -30,6 +30,8 @@ bool IsEmptyValue(const Item& v) {
   }
 }
 
+}  // namespace
+
 const char* TypeLetter(const Item& v) {
   switch (v.type) {
     case kWord:
@@ -45,8 +47,6 @@ const char* TypeLetter(const Item& v) {
       return "U";
   }
 }
-
-}  // namespace
 
 uint16_t Op_EMPTY() {
   LogicalResult(1, IsEmptyValue(Arg(0)));

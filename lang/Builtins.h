@@ -12,6 +12,8 @@
 
 namespace xb {
 
+struct Item;
+
 // X(id) for every built-in instruction of this library.
 #define XB_LANG_BUILTINS(X)                                                                   \
   /* strings */                                                                              \
@@ -26,6 +28,9 @@ namespace xb {
   X(SECONDS)                                                                                 \
   /* other values */                                                                         \
   X(EMPTY) X(VALTYPE) X(AADD) X(ROW) X(COL) X(SETPOS)
+
+// The type letter VALTYPE (and TYPE) reports: "C", "M", "B", "A", "O", "N", "D", "L" or "U".
+const char* TypeLetter(const Item& v);
 
 #define XB_DECLARE_BUILTIN(id) uint16_t Op_##id();
 XB_LANG_BUILTINS(XB_DECLARE_BUILTIN)

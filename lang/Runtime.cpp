@@ -5,6 +5,7 @@
 #include "lang/Classes.h"
 #include "lang/Errors.h"
 #include "lang/Listeners.h"
+#include "lang/MacroInstructions.h"
 #include "lang/Set.h"
 
 namespace xb {
@@ -15,6 +16,7 @@ void LangStartup() {
   ListenersStart();
   SetDefaults();
   InstallBuiltinInstructions();
+  MacroStartup();
 }
 
 void LangShutdown() {

@@ -6,7 +6,8 @@
 namespace xb {
 
 // After the symbol table exists: error hooks, object system, listeners (with the collector),
-// the SET defaults and the built-in function instructions.
+// the SET defaults, the built-in function instructions and the macro compiler (its
+// instructions, TYPE and the key-expression hook).
 void LangStartup();
 // Before the VM goes down: the text settings, classes, the error block, the listener list.
 void LangShutdown();

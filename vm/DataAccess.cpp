@@ -15,23 +15,22 @@
 #include "vm/Sequence.h"
 
 namespace xb {
-namespace {
-
-// ---- operand readers shared by the module-symbol and Symbol-pointer forms -----------------
 
 // ---- fields ---------------------------------------------------------------------------------
 
-FieldBinding* FindField(const Symbol* s, uint16_t area) {
+FieldBinding* FieldOf(const Symbol* s, uint16_t area) {
   for (FieldBinding* b = s->fields; b; b = b->next)
     if (b->area == area) return b;
   return nullptr;
 }
 
+namespace {
+
 // The field of `s` in `area`, raising the missing-variable error as a retry loop; null when
 // the error block abandons.
 FieldBinding* FieldOrError(Symbol* s, uint16_t area, uint16_t* status) {
   for (uint16_t tries = 1;; ++tries) {
-    if (FieldBinding* b = FindField(s, area)) {
+    if (FieldBinding* b = FieldOf(s, area)) {
       if (!Hooks.areaInUse(b->area)) InternalError(1101);
       return b;
     }
@@ -42,7 +41,9 @@ FieldBinding* FieldOrError(Symbol* s, uint16_t area, uint16_t* status) {
   }
 }
 
-uint16_t PushField(Symbol* s, uint16_t area) {
+}  // namespace
+
+uint16_t PushFieldOf(Symbol* s, uint16_t area) {
   uint16_t status = 0;
   FieldBinding* b = FieldOrError(s, area, &status);
   if (!b) return status;
@@ -52,7 +53,7 @@ uint16_t PushField(Symbol* s, uint16_t area) {
   return status;
 }
 
-uint16_t PopField(Symbol* s, uint16_t area) {
+uint16_t PopFieldOf(Symbol* s, uint16_t area) {
   uint16_t status = 0;
   FieldBinding* b = FieldOrError(s, area, &status);
   if (!b) return status;
@@ -60,6 +61,19 @@ uint16_t PopField(Symbol* s, uint16_t area) {
   if (status == 0) --StackTop;
   return status;
 }
+
+uint16_t PushVariable(Symbol* s) {
+  for (uint16_t tries = 1;; ++tries) {
+    if (FieldOf(s, CurrentArea)) return PushFieldOf(s, CurrentArea);
+    if (Item* v = MemvarOf(s)) {
+      PushItem(*v);
+      return 0;
+    }
+    if (Hooks.raiseNoVariable(s, tries) != kStatusRetry) return 0xFFFF;
+  }
+}
+
+namespace {
 
 // The area number carried by an alias or integer Item on top of the stack (popped).
 uint16_t PopArea() {
@@ -69,32 +83,21 @@ uint16_t PopArea() {
 }
 
 template <typename Operand>
-uint16_t PushFieldOp() { return PushField(Operand::Read(), CurrentArea); }
+uint16_t PushFieldOp() { return PushFieldOf(Operand::Read(), CurrentArea); }
 template <typename Operand>
-uint16_t PopFieldOp() { return PopField(Operand::Read(), CurrentArea); }
+uint16_t PopFieldOp() { return PopFieldOf(Operand::Read(), CurrentArea); }
 template <typename Operand>
 uint16_t PushAliasFieldOp() {
   Symbol* s = Operand::Read();
-  return PushField(s, PopArea());
+  return PushFieldOf(s, PopArea());
 }
 template <typename Operand>
 uint16_t PopAliasFieldOp() {
   Symbol* s = Operand::Read();
-  return PopField(s, PopArea());
+  return PopFieldOf(s, PopArea());
 }
-
 template <typename Operand>
-uint16_t PushVarOp() {
-  Symbol* s = Operand::Read();
-  for (uint16_t tries = 1;; ++tries) {
-    if (FindField(s, CurrentArea)) return PushField(s, CurrentArea);
-    if (Item* v = MemvarOf(s)) {
-      PushItem(*v);
-      return 0;
-    }
-    if (Hooks.raiseNoVariable(s, tries) != kStatusRetry) return 0xFFFF;
-  }
-}
+uint16_t PushVarOp() { return PushVariable(Operand::Read()); }
 
 template <typename Operand>
 uint16_t PushAliasOp() {

@@ -14,6 +14,21 @@ void FrameDeclare(uint8_t params, uint8_t locals);
 void StoreLocal(Item& local);
 // Releases every open WITH OBJECT slot (shutdown).
 void WithSlotsFree();
+
+// Variable access by Symbol, shared with the macro instructions. Each returns an
+// instruction status: 0, 0xFFFF when the missing-variable retry loop was abandoned, or the
+// work area's error status.
+struct FieldBinding;
+struct Symbol;
+// The binding of the field named `s` in work area `area`, or null.
+FieldBinding* FieldOf(const Symbol* s, uint16_t area);
+// PUSHVAR: the field of the current work area if there is one, else the memory variable.
+uint16_t PushVariable(Symbol* s);
+// PUSHFIELD / POPFIELD on work area `area`.
+uint16_t PushFieldOf(Symbol* s, uint16_t area);
+uint16_t PopFieldOf(Symbol* s, uint16_t area);
+// POPMEMVAR: a PRIVATE of the running call is created when the name has no variable.
+uint16_t PopMemvar(Symbol* s);
 // The sequence callback that closes the WITH OBJECT slots a BREAK left open: it keeps the
 // slot depth at BEGIN SEQUENCE and restores it when execution resumes at the RECOVER code.
 void SequenceWithDepth(uint16_t event, uintptr_t* data);

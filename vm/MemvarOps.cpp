@@ -29,12 +29,7 @@ uint16_t PushMemvarOp() {
 }
 
 template <typename Operand>
-uint16_t PopMemvarOp() {
-  Symbol* s = Operand::Read();
-  if (!s->memvar) MemvarNewPrivate(s);
-  PopToItem(*MemvarOf(s));
-  return 0;
-}
+uint16_t PopMemvarOp() { return PopMemvar(Operand::Read()); }
 
 template <typename Operand>
 uint16_t PushMemvarRefOp() {
@@ -58,6 +53,12 @@ uint16_t DeclareNames(Declare declare) {
 Item* Static(uint16_t k) { return StaticsBase + k - 1; }
 
 }  // namespace
+
+uint16_t PopMemvar(Symbol* s) {
+  if (!s->memvar) MemvarNewPrivate(s);
+  PopToItem(*MemvarOf(s));
+  return 0;
+}
 
 uint16_t Op_PUSHMEMVAR() { return PushMemvarOp<SymbolOperand>(); }
 uint16_t Op_POPMEMVAR() { return PopMemvarOp<SymbolOperand>(); }

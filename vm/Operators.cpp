@@ -51,8 +51,15 @@ void AddNumbers(Item& l, const Item& r) {
   DoubleResult(subtract ? a - b : a + b, d);
 }
 
+// A string result longer than 32 bits can count: "Desbordamiento en cadena de caracteres"
+// (gencode 3) with both operands, BASE 1209 for "+" and 1210 for "-".
+constexpr uint16_t kPlusOverflow = 0x90D1;
+constexpr uint16_t kMinusOverflow = 0x90D2;
+bool TooLong(uint32_t n, uint32_t m) { return uint64_t(n) + m > UINT32_MAX; }
+
 uint16_t Concatenate(const Item& l, const Item& r) {
   const uint32_t n = StringLength(l), m = StringLength(r);
+  if (TooLong(n, m)) return kPlusOverflow;
   if (m == 0) {
     --StackTop;
     return 0;
@@ -72,6 +79,7 @@ uint16_t Concatenate(const Item& l, const Item& r) {
 // Left without its trailing blanks, then right, then the removed blanks.
 uint16_t ConcatenateTrimmed(const Item& l, const Item& r) {
   const uint32_t n = StringLength(l), m = StringLength(r);
+  if (TooLong(n, m)) return kMinusOverflow;
   const char* a = StringChars(l);
   uint32_t kept = n;
   while (kept && a[kept - 1] == ' ') --kept;

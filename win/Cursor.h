@@ -49,11 +49,13 @@ int ShowCursor(BOOL show);
 BOOL DestroyCursor(HCURSOR cursor);
 BOOL DestroyIcon(HICON icon);
 
-// What a cursor or icon handle stands for. A system one has its number and no pictures yet;
-// one made by the resource code carries its colour picture and mask.
+// What a cursor or icon handle stands for: its colour picture (alpha in the top byte) and
+// mask (0xFFFFFF where the background shows), a system one also its number. System and shared
+// ones (LoadIcon, LoadCursor, LoadImage with LR_SHARED) outlive DestroyIcon.
 struct IconImage {
   bool isIcon = false;
   WORD systemId = 0;  // the IDC_/IDI_ number, 0 for the program's own
+  bool shared = false;
   POINT hotspot;
   std::shared_ptr<Surface> color;
   std::shared_ptr<Surface> mask;

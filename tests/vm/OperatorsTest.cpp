@@ -46,6 +46,24 @@ Item S(const char* text) {
   return *held;
 }
 
+// Strings whose characters are never read: a length with no buffer behind it.
+Item Huge(uint32_t length) {
+  static const char nothing[1] = {};
+  Item* held = ItemHold(nullptr);
+  NewStringRef(*held, nothing, length);
+  return *held;
+}
+
+TEST_F(OperatorsTest, ConcatenationBeyond32BitsIsAStringOverflow) {
+  uint16_t status = 0;
+  Binary(&Op_PLUS, Huge(0x80000000u), Huge(0x80000000u), &status);
+  EXPECT_EQ(status, 0x90D1);  // BASE 1209, both operands
+  Binary(&Op_MINUS, Huge(0xFFFFFFFFu), Huge(1), &status);
+  EXPECT_EQ(status, 0x90D2);
+  EXPECT_EQ(RuntimeErrorCode{0x90D1}.subcode(), 1209);
+  EXPECT_EQ(RuntimeErrorCode{0x90D1}.gencode(), 3);
+}
+
 TEST_F(OperatorsTest, IntegerArithmeticOverflowsIntoDoubles) {
   Item sum = Binary(&Op_PLUS, I(2147483000), I(1000));
   EXPECT_EQ(sum.type, kDouble);

@@ -29,19 +29,21 @@ TEST_F(ClassTest, SystemClassesAreFoundFromEveryModuleAfterOwnClasses) {
   WNDCLASSEXA sys;
   sys.lpfnWndProc = SystemProc;
   sys.cbWndExtra = 16;
-  sys.lpszClassName = "Button";
+  sys.lpszClassName = "SysProbe";
   ASSERT_NE(RegisterSystemClass(sys), 0);
+  sys.lpszClassName = "Button";
+  EXPECT_EQ(RegisterSystemClass(sys), 0) << "the built-in Button is there already";
   WNDCLASSA out;
   for (HINSTANCE inst : {HINSTANCE{}, HINSTANCE(0x4000000)}) {
-    ASSERT_TRUE(GetClassInfoA(inst, "button", &out));
+    ASSERT_TRUE(GetClassInfoA(inst, "sysprobe", &out));
     EXPECT_EQ(out.lpfnWndProc, &SystemProc);
     EXPECT_EQ(out.cbWndExtra, 16);
   }
-  HWND b = CreateWindowExA(0, "BUTTON", "x", WS_POPUP, 0, 0, 10, 10, HWND{}, HMENU{}, HINSTANCE(7), nullptr);
+  HWND b = CreateWindowExA(0, "SYSPROBE", "x", WS_POPUP, 0, 0, 10, 10, HWND{}, HMENU{}, HINSTANCE(7), nullptr);
   ASSERT_TRUE(IsWindow(b));
   char name[16];
-  EXPECT_EQ(GetClassNameA(b, name, sizeof name), 6);
-  EXPECT_STREQ(name, "Button");
+  EXPECT_EQ(GetClassNameA(b, name, sizeof name), 8);
+  EXPECT_STREQ(name, "SysProbe");
   SetWindowLongPtrA(b, 8, 0x1122334455667788);
   EXPECT_EQ(GetWindowLongPtrA(b, 8), 0x1122334455667788);
   EXPECT_EQ(GetWindowLongPtrA(b, 9), 0) << "extra bytes end at 16";

@@ -1,6 +1,7 @@
 // The X11 backend under a private Xvfb server: a window is shown with its painted surface,
-// a click and a key injected through the XTest extension reach the window procedure, and a
-// message box is a real window answered from the keyboard.
+// a click and a key injected through the XTest extension reach the window procedure, a
+// message box is a real window answered from the keyboard, and the clipboard is the
+// display's CLIPBOARD selection in both directions.
 #include "WinTestSupport.h"
 #include "XvfbServer.h"
 
@@ -10,7 +11,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace wintest {
@@ -152,6 +155,112 @@ TEST_F(X11Test, MessageBoxIsARealWindowAnsweredByTheKeyboard) {
   const int answer = MessageBoxA(HWND{}, "\xBFGuardar los cambios?", "Pregunta", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION);
   KillTimer(HWND{}, timer);
   EXPECT_EQ(answer, IDNO);
+}
+
+// Another X client: owns the CLIPBOARD with `text` and answers requests for UTF8_STRING
+// on its own connection and thread until stopped.
+class OtherClient {
+ public:
+  OtherClient(const std::string& display, std::string text) : text_(std::move(text)) {
+    dpy_ = XOpenDisplay(display.c_str());
+    win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
+    clipboard_ = XInternAtom(dpy_, "CLIPBOARD", False);
+    utf8_ = XInternAtom(dpy_, "UTF8_STRING", False);
+    XSetSelectionOwner(dpy_, clipboard_, win_, CurrentTime);
+    XSync(dpy_, False);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~OtherClient() {
+    stop_ = true;
+    thread_.join();
+    XCloseDisplay(dpy_);
+  }
+  // Asks the owner of the CLIPBOARD for UTF8_STRING, pumping `pump` while it waits.
+  static std::string request(Display* dpy, const std::function<void()>& pump) {
+    const ::Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(dpy, "CLIPBOARD", False), utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    const Atom prop = XInternAtom(dpy, "PROBE", False);
+    XConvertSelection(dpy, clipboard, utf8, prop, w, CurrentTime);
+    XFlush(dpy);
+    std::string out = "<no answer>";
+    XEvent ev;
+    for (int i = 0; i < 500; ++i) {
+      pump();
+      if (XCheckTypedWindowEvent(dpy, w, SelectionNotify, &ev)) {
+        out = "<refused>";
+        Atom type;
+        int format;
+        unsigned long n, after;
+        unsigned char* data = nullptr;
+        if (ev.xselection.property &&
+            XGetWindowProperty(dpy, w, prop, 0, 1 << 20, True, AnyPropertyType, &type, &format, &n, &after, &data) ==
+                Success &&
+            data)
+          out.assign(reinterpret_cast<char*>(data), n);
+        if (data) XFree(data);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    XDestroyWindow(dpy, w);
+    return out;
+  }
+
+ private:
+  void serve() {
+    while (!stop_) {
+      while (XPending(dpy_)) {
+        XEvent ev;
+        XNextEvent(dpy_, &ev);
+        if (ev.type != SelectionRequest) continue;
+        const XSelectionRequestEvent& r = ev.xselectionrequest;
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.time = r.time;
+        if (r.target == utf8_) {
+          XChangeProperty(dpy_, r.requestor, r.property, utf8_, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(text_.data()), static_cast<int>(text_.size()));
+          reply.property = r.property;
+        }
+        XSendEvent(dpy_, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+        XFlush(dpy_);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  Display* dpy_;
+  ::Window win_;
+  Atom clipboard_, utf8_;
+  std::string text_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST_F(X11Test, TheClipboardIsTheDisplaysInBothDirections) {
+  HWND form = CreateWindowExA(0, "Form", "Portapapeles", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 120, HWND{},
+                              HMENU{}, HINSTANCE{}, nullptr);
+  HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "el a\xF1o 1967", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10,
+                              10, 200, 21, form, HMENU(1), HINSTANCE{}, nullptr);
+  SendMessageA(edit, EM_SETSEL, 3, -1);
+  SendMessageA(edit, WM_COPY, 0, 0);
+  EXPECT_EQ(OtherClient::request(probe, [] { headless::ProcessMessages(); }), "a\xC3\xB1o 1967")
+      << "another client reads the program's copy as UTF-8";
+
+  {
+    OtherClient other(display, "pegado \xE2\x82\xAC");
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    char text[64];
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "pegado \x80") << "the program pastes another client's text in code page 1252";
+  }
+  ASSERT_TRUE(OpenClipboard(HWND{}));
+  EXPECT_FALSE(GetClipboardData(CF_TEXT)) << "the other client left: its text went with it";
+  CloseClipboard();
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "tools/xbc/Builtins.h"
 #include "tools/xbc/CodeGenInternal.h"
 #include "tools/xbc/Lexer.h"
+#include "vm/BuiltinNames.h"
 #include "vm/Module.h"
 #include "vm/Opcodes.h"
 
@@ -295,7 +295,8 @@ void ProcGen::Gen(Expr* e, bool value) {
 
 void ProcGen::GenCall(Expr* e, bool value) {
   if (!e->a) {
-    if (const Builtin* b = FindBuiltin(e->name)) {
+    // Entries whose instruction has no handler here or leaves two values are ordinary calls.
+    if (const BuiltinName* b = FindBuiltinName(e->name); b && !(b->flags & kBuiltinAsCall)) {
       uint8_t opcode = BuiltinOpcode(*b, e->args.size());
       if (!opcode) Fail(e->pos, "wrong number of arguments for " + e->name + "()");
       if (opcode == op::EVAL) {

@@ -42,7 +42,8 @@ const char* ScopeName(uint8_t scope) {
   }
 }
 
-std::string Disassemble(const uint8_t* pcode, size_t size, const SymbolNamer& names) {
+std::string Disassemble(const uint8_t* pcode, size_t size, const SymbolNamer& names,
+                        const SymbolPointerNamer& pointers) {
   std::string out;
   std::vector<size_t> blockEnds;
   char buf[64];
@@ -78,10 +79,14 @@ std::string Disassemble(const uint8_t* pcode, size_t size, const SymbolNamer& na
       case Operand::I16: out += " " + std::to_string(static_cast<int16_t>(U16At(p + 1))); break;
       case Operand::Sym: out += " " + names(U16At(p + 1)); break;
       case Operand::SymPtr: {
-        uintptr_t v = 0;
+        const void* v = nullptr;
         std::memcpy(&v, p + 1, sizeof v);
-        std::snprintf(buf, sizeof buf, " 0x%llx", static_cast<unsigned long long>(v));
-        out += buf;
+        if (pointers) {
+          out += " " + pointers(v);
+        } else {
+          std::snprintf(buf, sizeof buf, " 0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(v)));
+          out += buf;
+        }
         break;
       }
       case Operand::Jump: out += " " + std::to_string(jumpTarget(static_cast<int16_t>(U16At(p + 1)))); break;

@@ -14,8 +14,13 @@ namespace xb::xbc {
 // Names a symbol operand; for module pcode the module table's record name.
 using SymbolNamer = std::function<std::string(uint16_t)>;
 
+// Names a Symbol-pointer operand (pcode compiled at run time); without one the address is
+// listed.
+using SymbolPointerNamer = std::function<std::string(const void*)>;
+
 // One instruction per line: "<offset>  <mnemonic> <operands>"; code blocks indented.
-std::string Disassemble(const uint8_t* pcode, size_t size, const SymbolNamer& names);
+std::string Disassemble(const uint8_t* pcode, size_t size, const SymbolNamer& names,
+                        const SymbolPointerNamer& pointers = {});
 
 // The listing of one procedure with its heading line.
 std::string ListProcedure(const ModuleImage& image, const ProcedureCode& procedure);

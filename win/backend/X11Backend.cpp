@@ -27,6 +27,7 @@
 #include "win/Keys.h"
 #include "win/Rect.h"
 #include "win/SystemMetrics.h"
+#include "win/backend/X11Clipboard.h"
 #include "win/backend/X11Context.h"
 #include "win/core/Internal.h"
 
@@ -155,6 +156,7 @@ class X11Backend final : public Backend {
   ~X11Backend() override {
     for (auto& [id, c] : cursors_) XFreeCursor(dpy_, c);
     if (gc_) XFreeGC(dpy_, gc_);
+    clipboard_.reset();
     XCloseDisplay(dpy_);
     ::close(wake_[0]);
     ::close(wake_[1]);
@@ -328,6 +330,9 @@ class X11Backend final : public Backend {
 
   int messageBox(const MessageBoxRequest& request) override { return X11MessageBox(ctx_, request); }
 
+  void clipboardChanged(const std::string* utf8) override { clipboard_->set(utf8); }
+  int displayClipboard(std::string* utf8) override { return clipboard_->current(utf8); }
+
  private:
   static bool isOverrideRedirect(const Window& w) {
     return (w.style & WS_POPUP) && (w.style & WS_CAPTION) != WS_CAPTION;
@@ -378,6 +383,10 @@ class X11Backend final : public Backend {
   }
 
   void dispatch(XEvent& ev) {
+    if (ev.xany.window == clipboard_->window()) {
+      clipboard_->handle(ev);
+      return;
+    }
     if (ctx_.boxWindow && ev.xany.window == ctx_.boxWindow) {
       if (ctx_.boxHandler) ctx_.boxHandler(ev);
       return;
@@ -532,6 +541,7 @@ class X11Backend final : public Backend {
   unsigned lastPressed_ = 0;
   bool keyHeld_ = false;
   X11Context ctx_;
+  std::unique_ptr<X11Clipboard> clipboard_ = std::make_unique<X11Clipboard>(dpy_);  // before the display closes
 };
 
 std::unique_ptr<Backend> MakeX11Backend() {

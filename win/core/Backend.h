@@ -38,6 +38,10 @@ inline constexpr unsigned kChangedText = 4;
 inline constexpr unsigned kChangedZOrder = 8;
 inline constexpr unsigned kChangedState = 16;  // minimised / maximised / restored
 
+inline constexpr int kClipboardOurs = 0;
+inline constexpr int kClipboardForeignText = 1;
+inline constexpr int kClipboardForeignOther = 2;
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -62,6 +66,14 @@ class Backend {
   virtual void wake() = 0;
   // Shows a message box and answers the id of the button chosen.
   virtual int messageBox(const MessageBoxRequest& request) = 0;
+
+  // The display's clipboard. The program's clipboard changed: it now holds this text
+  // (UTF-8), or no text (null).
+  virtual void clipboardChanged(const std::string* utf8) {}
+  // Whether another program has taken the display's clipboard since: kClipboardOurs (the
+  // program's own clipboard is current), kClipboardForeignText (with the text in UTF-8) or
+  // kClipboardForeignOther (something the program cannot read, or nothing).
+  virtual int displayClipboard(std::string* utf8) { return kClipboardOurs; }
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend(int width, int height, int dpi);

@@ -1,9 +1,13 @@
-// Cursor and icon handles: the standard system cursors and icons (made once, never freed),
-// the program's own cursors and icons made by the resource code, and the current cursor.
+// Cursor and icon handles: the standard system cursors and icons (made once with their
+// pictures, never freed), the program's own cursors and icons made by the resource code
+// (shared ones never freed by DestroyIcon), and the current cursor.
 #include "win/Cursor.h"
 
 #include "win/HandleTable.h"
+#include "win/ImageHandles.h"
+#include "win/SystemMetrics.h"
 #include "win/core/Internal.h"
+#include "win/picture/SystemImages.h"
 
 namespace win::core {
 namespace {
@@ -31,10 +35,13 @@ HICON systemImage(WORD id, bool isIcon) {
   const WORD* begin = isIcon ? kIconIds : kCursorIds;
   const WORD* end = isIcon ? std::end(kIconIds) : std::end(kCursorIds);
   if (std::find(begin, end, id) == end) return HICON{};
+  // The metrics first: they may start the window manager, whose built-in classes load
+  // system cursors themselves, so the table is looked at only after that.
+  const int size = GetSystemMetrics(isIcon ? SM_CXICON : SM_CXCURSOR);
   for (const SystemEntry& e : systemEntries())
     if (e.id == id && e.isIcon == isIcon) return e.handle;
-  auto img = std::make_unique<IconImage>();
-  img->isIcon = isIcon;
+  auto img = std::make_unique<IconImage>(IconImageFromImage(
+      isIcon ? picture::SystemIconImage(id, size) : picture::SystemCursorImage(id), isIcon));
   img->systemId = id;
   const HICON h = HICON(images().add(std::move(img)));
   systemEntries().push_back(SystemEntry{id, isIcon, h});
@@ -48,6 +55,11 @@ int g_showCount = 0;
 }  // namespace
 
 HCURSOR SystemCursor(WORD id) { return systemImage(id, false); }
+
+void FreeSharedIcon(HICON icon) {
+  const IconImage* img = IconImageOf(icon);
+  if (img && img->shared) images().remove(icon.value());
+}
 
 void ResetCursors() {
   g_current = HCURSOR{};
@@ -84,7 +96,7 @@ int ShowCursor(BOOL show) { return show ? ++g_showCount : --g_showCount; }
 
 BOOL DestroyIcon(HICON icon) {
   const IconImage* img = IconImageOf(icon);
-  if (!img || img->systemId) return img != nullptr;
+  if (!img || img->systemId || img->shared) return img != nullptr;
   images().remove(icon.value());
   return TRUE;
 }

@@ -121,6 +121,8 @@ BOOL SetWindowPosImpl(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT 
   }
   const bool moved = r.left != oldRect.left || r.top != oldRect.top;
   const bool sized = RectWidth(r) != RectWidth(oldRect) || RectHeight(r) != RectHeight(oldRect);
+  if (moved || sized || !(flags & SWP_NOZORDER) || (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
+    CaretBeforeGeometryChange(hwnd);
   w->rect = r;
   if (sized || (flags & SWP_FRAMECHANGED)) {
     RecalcClient(hwnd);

@@ -76,7 +76,15 @@ void DestroyMenusOf(Window* w);
 
 // Cursor.cpp
 HCURSOR SystemCursor(WORD id);
+// Frees an icon or cursor of the resource code's shared ones (when the table is dropped).
+void FreeSharedIcon(HICON icon);
 void ResetCursors();
+
+// Caret.cpp — BeginPaint hides the owner's caret (true when it did, for EndPaint to show it
+// again); geometry changes and destruction erase or drop it.
+bool CaretHideForPaint(HWND hwnd);
+void CaretBeforeGeometryChange(HWND hwnd);
+void CaretWindowGone(HWND hwnd);
 
 // SystemClassList.cpp
 void RegisterSystemClasses();

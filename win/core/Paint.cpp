@@ -7,6 +7,7 @@
 // invalidates the children it would paint over.
 #include <algorithm>
 
+#include "win/Caret.h"
 #include "win/GdiObject.h"
 #include "win/Paint.h"
 #include "win/Rect.h"
@@ -205,6 +206,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     dc->visible.intersect(inSurface);
   }
   *ps = PAINTSTRUCT{};
+  ps->fRestore = CaretHideForPaint(hwnd) ? TRUE : FALSE;  // EndPaint shows it again
   ps->hdc = hdc;
   ps->rcPaint = update.bounds();
   ps->fErase = FALSE;
@@ -215,6 +217,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (!ps) return FALSE;
   releaseDc(ps->hdc);
+  if (ps->fRestore) ShowCaret(hwnd);
   return TRUE;
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "win/GlobalMemory.h"
 #include "win/HandleTable.h"
 #include "win/Region.h"
 #include "win/Surface.h"
@@ -126,6 +127,39 @@ struct Timer {
   ThreadQueue* queue = nullptr;
 };
 
+// The process's clipboard (Clipboard.cpp). Blocks belong to it until it is emptied.
+struct ClipboardState {
+  bool open = false;
+  HWND openBy;
+  HWND owner;
+  bool changed = false;  // emptied or written since it was opened
+  struct Entry {
+    UINT format = 0;
+    HGLOBAL block;
+    bool synthesized = false;  // converted from another text format on request
+  };
+  std::vector<Entry> entries;
+  ClipboardState() = default;
+  ClipboardState(const ClipboardState&) = delete;
+  ClipboardState& operator=(const ClipboardState&) = delete;
+  ~ClipboardState() {
+    for (const Entry& e : entries) GlobalFree(e.block);
+  }
+};
+
+// The caret of the program (Caret.cpp).
+struct CaretState {
+  HWND owner;
+  int width = 0, height = 0;
+  POINT pos;
+  int hideLevel = 1;         // created hidden; shows at 0
+  bool blinkOn = true;       // the blink phase in which the caret is visible
+  bool drawn = false;        // its pixels are inverted on `surface`
+  std::shared_ptr<Surface> surface;
+  Region drawnArea;          // surface pixels inverted while drawn
+  UINT blinkMs = 530;
+};
+
 struct State {
   HandleTable<Window> windows;
   Window* desktop = nullptr;
@@ -143,6 +177,9 @@ struct State {
   std::vector<Timer> timers;
   uint64_t timerOrder = 0;
   UINT_PTR nextThreadTimerId = 1;
+
+  ClipboardState clipboard;
+  CaretState caret;
 
   std::unique_ptr<Backend> backend;
   int cascade = 0;  // CW_USEDEFAULT placement counter

@@ -114,6 +114,7 @@ void destroyTree(HWND hwnd) {
   if (s.focus == hwnd) s.focus = HWND{};
   if (s.active == hwnd) s.active = HWND{};
   if (s.capture == hwnd) s.capture = HWND{};
+  CaretWindowGone(hwnd);
   KillTimersOf(hwnd);
   Send(hwnd, WM_NCDESTROY);
   release(hwnd);

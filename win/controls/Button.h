@@ -1,0 +1,70 @@
+// The "Button" class: push buttons and check boxes (internal interface of the class's files).
+//
+// State machine: a press starts with the left button going down on the button (or Space
+// going down while it has the focus) and shows the pushed look; while the mouse holds the
+// press, the look follows whether the pointer is inside; the click happens when the press
+// ends inside (button up inside, Space up). Losing the capture or the focus cancels a press.
+// A click of an automatic check box advances its state (BM_SETCHECK sent to itself, so
+// subclasses see it), then BN_CLICKED goes to the parent.
+#pragma once
+
+#include "win/ButtonControl.h"
+#include "win/controls/ControlSupport.h"
+
+namespace win::controls {
+
+enum class ButtonKind { Push, CheckBox, GroupBox };
+
+ButtonKind KindOfButtonStyle(DWORD style);
+bool IsDefaultPushStyle(DWORD style);
+
+enum class Align : uint8_t { Start, Center, End };  // left / top, centre, right / bottom
+
+// Where the parts of a button go inside its client rectangle.
+struct ButtonLayout {
+  RECT box;   // the check box square (empty for push buttons and group boxes)
+  RECT text;  // the area the caption is laid out in
+  Align horizontal = Align::Start;
+  Align vertical = Align::Center;
+  bool wrap = false;  // break the caption into lines at word boundaries
+};
+inline constexpr int kCheckBoxSize = 13;
+inline constexpr int kCheckBoxGap = 4;  // between the square and the caption
+ButtonLayout LayoutButton(DWORD style, const RECT& client);
+
+class Button {
+ public:
+  explicit Button(HWND hwnd) : hwnd_(hwnd) {}
+  LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
+
+  // What painting needs.
+  HWND hwnd() const { return hwnd_; }
+  UINT check() const { return check_; }
+  bool pushed() const { return pushed_; }
+  HFONT font() const { return font_; }
+
+ private:
+  DWORD style() const;
+  ButtonKind kind() const { return KindOfButtonStyle(style()); }
+  void setPushed(bool on);
+  void setCheck(WPARAM state);
+  void beginMousePress(bool doubleClick);
+  void endMousePress(POINT at);
+  void clicked();
+  void cancelPresses();
+  void invalidate() const;
+
+  HWND hwnd_;
+  UINT check_ = BST_UNCHECKED;
+  bool pushed_ = false;      // drawn pressed
+  bool mousePress_ = false;  // the mouse holds a press (with the capture)
+  bool keyPress_ = false;    // Space holds a press
+  HFONT font_;
+};
+
+// Draws the button into dc (client coordinates).
+void PaintControl(const Button& control, HDC dc);
+
+void RegisterButtonClass();
+
+}  // namespace win::controls
