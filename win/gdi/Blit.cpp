@@ -279,7 +279,8 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, i
   Surface s(f.width, f.height);
   if (!DecodeDib(f, bits, SIZE_MAX / 4, 0, f.height, s, nullptr)) return 0;
   // DIB source coordinates count from the bottom-left for bottom-up DIBs
-  const int top = f.topDown ? sy : f.height - sy - sh;
+  const int top = static_cast<int>(
+      std::clamp<int64_t>(f.topDown ? int64_t{sy} : int64_t{f.height} - sy - sh, -(int64_t{1} << 29), int64_t{1} << 29));
   BlitSource src{&s, false, PixelFromColorRef(dc->state.bkColor)};
   if (dc->recorder) RecordBlit(*dc, x, y, w, h, &src, sx, top, sw, sh, rop, dc->state.bkColor, true);
   const DeviceRect da = toDevice(*dc, x, y, w, h);

@@ -143,7 +143,8 @@ int GetDeviceCaps(HDC hdc, int index) {
 
 int SaveDC(HDC hdc) {
   DeviceContext* dc = Dc(hdc);
-  if (!dc) return 0;
+  constexpr size_t kMaxSaved = 10000;  // a metafile cannot make the stack grow without end
+  if (!dc || dc->saved.size() >= kMaxSaved) return 0;
   dc->saved.push_back(dc->state);
   if (EmfRecorder* r = dc->recorder.get()) r->addBytes(EMR_SAVEDC, nullptr, 0);
   return static_cast<int>(dc->saved.size());

@@ -118,8 +118,9 @@ bool playStretchDib(Playback& pb, const Rec& r) {
   if (!dibSource(r, e.offBmiSrc, e.cbBmiSrc, e.offBitsSrc, e.cbBitsSrc, s, &mono)) return false;
   const BlitSource src{&s, false, PixelFromColorRef(pb.dc->state.bkColor)};
   // source rows count from the bottom of the DIB
-  deviceBlit(pb, e.xDest, e.yDest, e.cxDest, e.cyDest, &src, e.xSrc, s.height() - e.ySrc - e.cySrc, e.cxSrc, e.cySrc,
-             e.dwRop);
+  const int64_t top = int64_t{s.height()} - e.ySrc - e.cySrc;
+  deviceBlit(pb, e.xDest, e.yDest, e.cxDest, e.cyDest, &src, e.xSrc,
+             static_cast<int>(std::clamp<int64_t>(top, -(int64_t{1} << 29), int64_t{1} << 29)), e.cxSrc, e.cySrc, e.dwRop);
   return true;
 }
 
@@ -273,7 +274,7 @@ bool playRecord(Playback& pb, const ENHMETARECORD* record) {
       LONG n;
       if (!r.get(8, &n)) return false;
       const int depth = static_cast<int>(pb.dc->saved.size() - pb.depth);
-      if (n < 0 ? -n > depth : (n == 0 || n > depth)) return false;
+      if (n < 0 ? -int64_t{n} > depth : (n == 0 || n > depth)) return false;
       return RestoreDC(hdc, n < 0 ? n : static_cast<int>(pb.depth) + n) != FALSE;
     }
     case EMR_SETWORLDTRANSFORM: {
