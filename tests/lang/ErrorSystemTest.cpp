@@ -44,13 +44,6 @@ class ErrorSystemTest : public LangTest {
     Call("INSTALL");
   }
 
-  static Item Send(const Item& object, const char* message, std::initializer_list<std::function<void()>> args = {}) {
-    PushSymbol(SymbolFind(message));
-    PushItem(object);
-    for (auto& push : args) push();
-    DoSend(static_cast<uint16_t>(args.size()));
-    return ReturnItem();
-  }
 
   static std::string Element(uint32_t i) { return Text(ArrayItems(*lastError)[i - 1]); }
 

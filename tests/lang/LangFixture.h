@@ -22,6 +22,15 @@ class LangTest : public VmTest {
     LangStartup();
     langStarted_ = true;
   }
+  // Sends a message to an object with pushed arguments, as native code does; returns the result.
+  static Item Send(const Item& object, const char* message, std::initializer_list<std::function<void()>> args = {}) {
+    PushSymbol(SymbolFind(message));
+    PushItem(object);
+    for (auto& push : args) push();
+    DoSend(static_cast<uint16_t>(args.size()));
+    return ReturnItem();
+  }
+
   void TearDown() override {
     if (langStarted_) LangShutdown();
     langStarted_ = false;

@@ -10,13 +10,6 @@ namespace {
 
 class ObjectSystemTest : public LangTest {
  protected:
-  static Item Send(const Item& object, const char* message, std::initializer_list<std::function<void()>> args = {}) {
-    PushSymbol(SymbolFind(message));
-    PushItem(object);
-    for (auto& push : args) push();
-    DoSend(static_cast<uint16_t>(args.size()));
-    return ReturnItem();
-  }
   static Item CallFunction(const char* name, std::initializer_list<std::function<void()>> args) {
     PushSymbol(SymbolFind(name));
     PushNil();
