@@ -44,7 +44,7 @@ TEST(NumToTextTest, RoundsHalfUpOnTheDigitPastTheDecimals) {
       {1.25, 4, 1, " 1.3"},
       {0.995, 5, 2, " 1.00"},      // the fraction carries into the integer part
       {9.995, 5, 2, "10.00"},
-      {-0.001, 6, 2, " -0.00"},    // negative with integer part 0 keeps its sign when decimals follow
+      {-0.001, 6, 2, " -0.00"},    // a negative number whose integer digits are 0 keeps its sign when decimals follow
       {-0.4, 3, 0, "  0"},         // ... but a bare 0 has none
       {0, 5, 2, " 0.00"},
       {1234567.891, 10, 2, "1234567.89"},

@@ -81,7 +81,7 @@ void EmfRecorder::writeCreation(HGDIOBJ object, DWORD n) {
   const GdiObject* o = GdiObjectOf(object);
   switch (o->kind()) {
     case GdiKind::Pen: {
-      const PenSpec& p = static_cast<const PenObject*>(o)->spec;
+      const PenSpec& p = static_cast<const PenObject*>(o)->attrs;
       struct Body {
         DWORD ih;
         LOGPEN pen;
@@ -115,7 +115,7 @@ void EmfRecorder::writeCreation(HGDIOBJ object, DWORD n) {
         EXTLOGFONTW elf;
       } body{};
       body.ih = n;
-      body.elf.elfLogFont = wideLogFont(static_cast<const FontObject*>(o)->spec->logfont);
+      body.elf.elfLogFont = wideLogFont(static_cast<const FontObject*>(o)->attrs->logfont);
       add(EMR_EXTCREATEFONTINDIRECTW, body);
       break;
     }

@@ -79,13 +79,13 @@ std::shared_ptr<const FontSpec> MatchFont(const LOGFONTA& lf) {
   const std::string name(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
   const int weight = lf.lfWeight ? lf.lfWeight : 400;
   const bool italic = lf.lfItalic != 0;
-  auto spec = std::make_shared<FontSpec>();
-  spec->logfont = lf;
+  auto attrs = std::make_shared<FontSpec>();
+  attrs->logfont = lf;
   std::lock_guard<std::mutex> guard(lock());
   const Key key{name, weight, italic, lf.lfPitchAndFamily};
   if (auto it = cache.find(key); it != cache.end()) {
-    spec->face = it->second;
-    return spec;
+    attrs->face = it->second;
+    return attrs;
   }
   Found f;
   bool ok = !name.empty() && matchPattern(name.c_str(), weight, italic, &f) && knows(name.c_str(), f);
@@ -94,8 +94,8 @@ std::shared_ptr<const FontSpec> MatchFont(const LOGFONTA& lf) {
   std::fprintf(stderr, "win: font \"%s\" weight %d%s -> %s\n", name.c_str(), weight, italic ? " italic" : "",
                face ? (f.family + " " + f.style + " (" + f.path + ")").c_str() : "none");
   cache[key] = face;
-  spec->face = face;
-  return spec;
+  attrs->face = face;
+  return attrs;
 }
 
 void ListInstalledStyles(const std::string& family, const std::function<bool(const InstalledStyle&)>& each) {

@@ -91,24 +91,24 @@ HBITMAP StockBitmap() {
 }
 
 const std::shared_ptr<const FontSpec>& SystemFontSpec() {
-  static const std::shared_ptr<const FontSpec> spec = GdiObjectAs<FontObject>(StockFont())->spec;
-  return spec;
+  static const std::shared_ptr<const FontSpec> attrs = GdiObjectAs<FontObject>(StockFont())->attrs;
+  return attrs;
 }
 
 std::shared_ptr<const FontSpec> FontSpecOf(HGDIOBJ font) {
-  if (const FontObject* f = GdiObjectAs<FontObject>(font)) return f->spec;
+  if (const FontObject* f = GdiObjectAs<FontObject>(font)) return f->attrs;
   return SystemFontSpec();
 }
 
-bool BrushSpecOf(HBRUSH brush, BrushSpec* spec) {
+bool BrushSpecOf(HBRUSH brush, BrushSpec* attrs) {
   const uintptr_t v = brush.value();
   if (v >= 1 && v <= static_cast<uintptr_t>(COLOR_COUNT)) {
-    *spec = BrushSpec{BS_SOLID, GetSysColor(static_cast<int>(v - 1)), 0, nullptr, false};
+    *attrs = BrushSpec{BS_SOLID, GetSysColor(static_cast<int>(v - 1)), 0, nullptr, false};
     return true;
   }
   const BrushObject* b = GdiObjectAs<BrushObject>(brush);
   if (!b) return false;
-  *spec = BrushSpec{b->style, b->color, b->hatch, b->pattern, b->monoPattern};
+  *attrs = BrushSpec{b->style, b->color, b->hatch, b->pattern, b->monoPattern};
   return true;
 }
 
@@ -241,7 +241,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     case GdiKind::Pen: {
       const HGDIOBJ old = orStock(s.pen, StockPen());
       s.pen = object;
-      s.penSpec = static_cast<PenObject*>(o)->spec;
+      s.penSpec = static_cast<PenObject*>(o)->attrs;
       if (isStock(object, DC_PEN)) s.penSpec.color = s.dcPenColor;
       if (EmfRecorder* r = dc->recorder.get()) r->select(object);
       return old;
@@ -257,7 +257,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     case GdiKind::Font: {
       const HGDIOBJ old = orStock(s.font, StockFont());
       s.font = object;
-      s.fontSpec = static_cast<FontObject*>(o)->spec;
+      s.fontSpec = static_cast<FontObject*>(o)->attrs;
       if (EmfRecorder* r = dc->recorder.get()) r->select(object);
       return old;
     }
@@ -295,17 +295,17 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 }
 
 namespace {
-// The colour of the DC_BRUSH or DC_PEN stock object of a DC (and of its selected spec when
+// The colour of the DC_BRUSH or DC_PEN stock object of a DC (and of its selected attrs when
 // that object is selected).
-template <class Spec>
-COLORREF setDcColor(HDC hdc, COLORREF color, COLORREF DcState::*member, HGDIOBJ DcState::*selected, Spec DcState::*spec,
+template <class Attributes>
+COLORREF setDcColor(HDC hdc, COLORREF color, COLORREF DcState::*member, HGDIOBJ DcState::*selected, Attributes DcState::*attrs,
                     int stockIndex) {
   DeviceContext* dc = Dc(hdc);
   if (!dc) return CLR_INVALID;
   DcState& s = dc->state;
   const COLORREF old = s.*member;
   s.*member = color & 0xFFFFFF;
-  if (isStock(s.*selected, stockIndex)) (s.*spec).color = s.*member;
+  if (isStock(s.*selected, stockIndex)) (s.*attrs).color = s.*member;
   return old;
 }
 }  // namespace
@@ -357,14 +357,14 @@ int GetObjectA(HGDIOBJ object, int size, void* buffer) {
   if (!o) return 0;
   switch (o->kind()) {
     case GdiKind::Pen: {
-      const PenSpec& p = static_cast<const PenObject*>(o)->spec;
+      const PenSpec& p = static_cast<const PenObject*>(o)->attrs;
       return copyOut(LOGPEN{p.style, POINT{p.width, 0}, p.color}, size, buffer);
     }
     case GdiKind::Brush: {
       const auto* b = static_cast<const BrushObject*>(o);
       return copyOut(LOGBRUSH{b->style, b->color, static_cast<ULONG_PTR>(b->hatch)}, size, buffer);
     }
-    case GdiKind::Font: return copyOut(static_cast<const FontObject*>(o)->spec->logfont, size, buffer);
+    case GdiKind::Font: return copyOut(static_cast<const FontObject*>(o)->attrs->logfont, size, buffer);
     case GdiKind::Palette:
       return copyOut(static_cast<WORD>(static_cast<const PaletteObject*>(o)->entries.size()), size, buffer);
     case GdiKind::Bitmap: {

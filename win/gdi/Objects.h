@@ -17,14 +17,14 @@ namespace win::gdi {
 
 struct PenObject : GdiObject {
   static constexpr GdiKind kKind = GdiKind::Pen;
-  explicit PenObject(const PenSpec& s) : GdiObject(kKind), spec(s) {}
-  PenSpec spec;
+  explicit PenObject(const PenSpec& s) : GdiObject(kKind), attrs(s) {}
+  PenSpec attrs;
 };
 
 struct FontObject : GdiObject {
   static constexpr GdiKind kKind = GdiKind::Font;
-  explicit FontObject(std::shared_ptr<const FontSpec> s) : GdiObject(kKind), spec(std::move(s)) {}
-  std::shared_ptr<const FontSpec> spec;
+  explicit FontObject(std::shared_ptr<const FontSpec> s) : GdiObject(kKind), attrs(std::move(s)) {}
+  std::shared_ptr<const FontSpec> attrs;
 };
 
 struct BitmapObject : GdiObject {
@@ -53,7 +53,7 @@ const std::shared_ptr<const FontSpec>& SystemFontSpec();
 
 // A brush handle (a brush object or a system colour index + 1) as a description; false for
 // invalid handles.
-bool BrushSpecOf(HBRUSH brush, BrushSpec* spec);
+bool BrushSpecOf(HBRUSH brush, BrushSpec* attrs);
 
 // Monochrome rendering of a colour: white when it is nearer white than black.
 constexpr uint32_t MonoPixel(COLORREF c) noexcept {

@@ -26,31 +26,31 @@ namespace {
 // The pen of a DC as it draws: its device width and the painters for ink and gaps.
 struct Pen {
   Pen(DeviceContext& dc, const Target& t, const Mapper& m)
-      : spec(dc.state.penSpec),
-        ink(Paint::Solid(t.pixelOf(spec.color))),
+      : attrs(dc.state.penSpec),
+        ink(Paint::Solid(t.pixelOf(attrs.color))),
         gapPaint(Paint::Solid(t.pixelOf(dc.state.bkColor))),
         rop(Rop3::FromRop2(dc.state.rop2)),
         inkPainter(t, ink, rop),
         gapPainter(t, gapPaint, rop) {
-    width = spec.width <= 1 ? 1 : static_cast<int>(std::clamp(std::lround(spec.width * m.scaleX()), 1L, kMaxWidth));
-    styled = width == 1 && spec.style >= PS_DASH && spec.style <= PS_DASHDOTDOT;
+    width = attrs.width <= 1 ? 1 : static_cast<int>(std::clamp(std::lround(attrs.width * m.scaleX()), 1L, kMaxWidth));
+    styled = width == 1 && attrs.style >= PS_DASH && attrs.style <= PS_DASHDOTDOT;
     opaqueGaps = styled && dc.state.bkMode == OPAQUE;
   }
   static constexpr long kMaxWidth = 1 << 20;  // device pixels
-  bool none() const { return spec.style == PS_NULL; }
+  bool none() const { return attrs.style == PS_NULL; }
   void line(const Target& t, POINT a, POINT b, int* counter) const {
     if (width <= 1)
-      CosmeticLine(t, a, b, styled ? spec.style : PS_SOLID, inkPainter, opaqueGaps ? &gapPainter : nullptr, counter);
+      CosmeticLine(t, a, b, styled ? attrs.style : PS_SOLID, inkPainter, opaqueGaps ? &gapPainter : nullptr, counter);
     else
       WideLine(PointF{a.x + 0.5, a.y + 0.5}, PointF{b.x + 0.5, b.y + 0.5}, width, inkPainter);
   }
   // The outline box of a shape whose device box is d.
   RECT outer(const RECT& d) const {
-    if (width <= 1 || spec.style == PS_INSIDEFRAME) return d;
+    if (width <= 1 || attrs.style == PS_INSIDEFRAME) return d;
     return RECT{d.left - width / 2, d.top - width / 2, d.right + (width - 1) / 2, d.bottom + (width - 1) / 2};
   }
 
-  PenSpec spec;
+  PenSpec attrs;
   Paint ink, gapPaint;
   Rop3 rop;
   Painter inkPainter, gapPainter;
@@ -260,13 +260,13 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   DeviceContext* dc = Dc(hdc);
-  BrushSpec spec;
-  if (!dc || !rect || !BrushSpecOf(brush, &spec)) return 0;
+  BrushSpec attrs;
+  if (!dc || !rect || !BrushSpecOf(brush, &attrs)) return 0;
   if (EmfRecorder* r = dc->recorder.get()) {
     // as a pattern copy with the brush selected for the moment
     HBRUSH recorded = brush;
     const bool temporary = !GdiObjectAs<BrushObject>(brush);
-    if (temporary) recorded = CreateSolidBrush(spec.color);
+    if (temporary) recorded = CreateSolidBrush(attrs.color);
     const HGDIOBJ old = GetCurrentObject(hdc, OBJ_BRUSH);
     r->select(recorded);
     RecordBlit(*dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, nullptr, 0, 0, 0, 0,
@@ -277,7 +277,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   Shape s(*dc);
   if (!s.t) return 1;
   const RECT d = s.surfaceRect(rect->left, rect->top, rect->right, rect->bottom);
-  const Paint paint = Paint::OfBrush(s.t, spec, dc->state);
+  const Paint paint = Paint::OfBrush(s.t, attrs, dc->state);
   Painter(s.t, paint, Rop3(0xF0)).rect(d);
   return 1;
 }

@@ -33,11 +33,11 @@ int RealFont::toLogicalY(double d) const { return RoundToLong(d / scaleY); }
 
 RealFont Realize(DeviceContext& dc) {
   RealFont f;
-  f.spec = dc.state.fontSpec ? dc.state.fontSpec : SystemFontSpec();
-  f.face = f.spec->face.get();
+  f.attrs = dc.state.fontSpec ? dc.state.fontSpec : SystemFontSpec();
+  f.face = f.attrs->face.get();
   const Mapper m(dc.state);
   f.scaleX = std::max(m.scaleX(), 1e-9), f.scaleY = std::max(m.scaleY(), 1e-9);
-  const LOGFONTA& lf = f.spec->logfont;
+  const LOGFONTA& lf = f.attrs->logfont;
   if (!f.face) {
     f.em = lf.lfHeight ? std::abs(lf.lfHeight) * f.scaleY : 12;
     f.ascent = static_cast<int>(std::lround(f.em * 0.8)), f.descent = static_cast<int>(std::lround(f.em * 0.2));
@@ -246,7 +246,7 @@ BOOL TextRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
       }
     }
   }
-  const LOGFONTA& lf = f.spec->logfont;
+  const LOGFONTA& lf = f.attrs->logfont;
   if ((lf.lfUnderline || lf.lfStrikeOut) && f.face) {
     const FaceMetrics& fm = f.face->metrics();
     const Paint ink = Paint::Solid(fg);
@@ -354,7 +354,7 @@ UINT GetTextAlign(HDC hdc) {
 namespace {
 
 void fillTextMetrics(const RealFont& f, TEXTMETRICA* tm) {
-  const LOGFONTA& lf = f.spec->logfont;
+  const LOGFONTA& lf = f.attrs->logfont;
   *tm = TEXTMETRICA{};
   tm->tmAscent = f.toLogicalY(f.ascent);
   tm->tmDescent = f.toLogicalY(f.descent);

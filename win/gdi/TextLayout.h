@@ -17,7 +17,7 @@
 namespace win::gdi {
 
 struct RealFont {
-  std::shared_ptr<const FontSpec> spec;
+  std::shared_ptr<const FontSpec> attrs;
   FontFace* face = nullptr;  // null when no font is installed at all
   double em = 12;            // device pixels
   double unit = 0;           // device pixels per font unit
