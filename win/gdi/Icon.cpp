@@ -1,6 +1,5 @@
 // Icons: made from mask and picture bits, drawn with the mask (SRCAND) and the picture
-// (SRCINVERT), and the pictures of the system icons, which the window manager knows only by
-// number.
+// (SRCINVERT).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -20,33 +19,11 @@ HBITMAP NewBitmap(int width, int height, bool mono);
 
 namespace {
 
-// A generic 32 × 32 picture for a system icon: a disc in the icon's colour with a white mark.
-IconImage systemPicture(WORD id) {
-  IconImage img;
-  img.isIcon = true;
-  const int n = 32;
-  img.color = std::make_shared<Surface>(n, n, 0);
-  img.mask = std::make_shared<Surface>(n, n, 0xFFFFFF);
-  uint32_t fill = 0x2060C0;  // information, question, application
-  if (id == 32513) fill = 0xC02020;  // error
-  if (id == 32515) fill = 0xE0C020;  // warning
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const double dx = x + 0.5 - n / 2.0, dy = y + 0.5 - n / 2.0;
-      if (dx * dx + dy * dy > 14.5 * 14.5) continue;
-      img.mask->row(y)[x] = 0;
-      const bool mark = std::abs(dx) < 2.5 && (dy < 5 && dy > -9 ? true : (dy > 7 && dy < 11));
-      img.color->row(y)[x] = mark ? 0xFFFFFF : fill;
-    }
-  return img;
-}
-
-const IconImage* pictureOf(HICON icon, IconImage& scratch) {
+// The picture of an icon; null for a handle that is no icon or has no picture (every system
+// icon carries its drawn picture).
+const IconImage* pictureOf(HICON icon) {
   const IconImage* img = IconImageOf(icon);
-  if (!img) return nullptr;
-  if (img->mask) return img;
-  scratch = systemPicture(img->systemId);
-  return &scratch;
+  return img && img->mask ? img : nullptr;
 }
 
 std::shared_ptr<Surface> maskFromBits(int w, int h, const BYTE* bits) {
@@ -101,8 +78,7 @@ HICON CreateIconIndirect(const ICONINFO* info) {
 }
 
 BOOL GetIconInfo(HICON icon, ICONINFO* info) {
-  IconImage scratch;
-  const IconImage* img = pictureOf(icon, scratch);
+  const IconImage* img = pictureOf(icon);
   if (!img || !info) return FALSE;
   info->fIcon = img->isIcon ? TRUE : FALSE;
   info->xHotspot = static_cast<DWORD>(img->hotspot.x);
@@ -117,8 +93,7 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info) {
 
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH flicker, UINT flags) {
   DeviceContext* dc = Dc(hdc);
-  IconImage scratch;
-  const IconImage* img = pictureOf(icon, scratch);
+  const IconImage* img = pictureOf(icon);
   if (!dc || !img) return FALSE;
   const int iw = img->mask->width(), ih = img->mask->height();
   if (width == 0) width = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CXICON) : iw;
