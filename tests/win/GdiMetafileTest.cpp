@@ -284,7 +284,7 @@ namespace {
 int textAdvances(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM data) {
   if (r->iType != EMR_EXTTEXTOUTW) return 1;
   EMREXTTEXTOUTW t;
-  std::memcpy(&t, r, sizeof t);
+  std::memcpy(static_cast<void*>(&t), r, sizeof t);
   const char* base = reinterpret_cast<const char*>(r);
   auto* sums = reinterpret_cast<std::vector<int>*>(data);
   int sum = 0;

@@ -218,10 +218,8 @@ std::vector<uint32_t> tableFor(const Surface& s, const RECT& a, int bits) {
       // keep black before white so monochrome bitmaps read back as 0 = black, 1 = white
       std::sort(table.begin(), table.end());
       if (table.size() == 1) {
-        if (table[0] == 0xFFFFFF)
-          table.insert(table.begin(), 0);
-        else
-          table.push_back(0xFFFFFF);
+        const uint32_t only = table[0];
+        table = only == 0xFFFFFF ? std::vector<uint32_t>{0, 0xFFFFFF} : std::vector<uint32_t>{only, 0xFFFFFF};
       }
     }
     table.resize(limit, 0);
