@@ -16,6 +16,21 @@ struct ListingCase {
   const char* listing;
 };
 
+// A class with an instance and a class variable, a hidden constructor, a super send and a block
+// over Self: both its class function and its method are pinned below.
+const char* const kPointClass = R"(CLASS TPoint FROM TBase
+   DATA x, y INIT 0
+   CLASSDATA nCount
+HIDDEN:
+   METHOD Move(dx, dy) CONSTRUCTOR
+ENDCLASS
+
+METHOD Move(dx, dy) CLASS TPoint
+   ::x += dx
+   Super:Move(dx, dy)
+RETURN {|| Self:y}
+)";
+
 const ListingCase kCases[] = {
     {"ProcedureLayoutAndReturn", "ADD",
      R"(FUNCTION Add(a, b)
@@ -562,18 +577,7 @@ RETURN s1
     16  ENDPROC
 )"},
     {"ClassFunctionAndMethodPrologue", "TPOINT",
-     R"(CLASS TPoint FROM TBase
-   DATA x, y INIT 0
-   CLASSDATA nCount
-HIDDEN:
-   METHOD Move(dx, dy) CONSTRUCTOR
-ENDCLASS
-
-METHOD Move(dx, dy) CLASS TPoint
-   ::x += dx
-   Super:Move(dx, dy)
-RETURN {|| Self:y}
-)",
+     kPointClass,
      R"(     0  USESTATICS STATICS$
      3  LINE 0
      6  PUSHSTATIC 1
@@ -630,18 +634,7 @@ RETURN {|| Self:y}
    162  ENDPROC
 )"},
     {"MethodPrologueSelfAndSuper", "TPOINT:MOVE",
-     R"(CLASS TPoint FROM TBase
-   DATA x, y INIT 0
-   CLASSDATA nCount
-HIDDEN:
-   METHOD Move(dx, dy) CONSTRUCTOR
-ENDCLASS
-
-METHOD Move(dx, dy) CLASS TPoint
-   ::x += dx
-   Super:Move(dx, dy)
-RETURN {|| Self:y}
-)",
+     kPointClass,
      R"(     0  FRAME 2 2
      3  LINE 8
      6  QSELF
