@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "lang/Dates.h"
-#include "lang/NumberText.h"
-#include "lang/TextHelpers.h"
+#include "lang/date/Dates.h"
+#include "lang/text/NumberText.h"
+#include "lang/text/TextHelpers.h"
 #include "vm/HeapBox.h"
 
 namespace xb {

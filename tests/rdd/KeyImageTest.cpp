@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "lang/Dates.h"
-#include "lang/NumberText.h"
+#include "lang/date/Dates.h"
+#include "lang/text/NumberText.h"
 #include "rdd/KeyImage.h"
 #include "tests/lang/LangFixture.h"
 
