@@ -186,24 +186,38 @@ std::string_view TPdfDoc::ImageName(const TPdfStream& image) {
 bool TPdfDoc::WriteAndClose() {
   const FileHandle file = FileCreate(fileName_.c_str(), 0);
   if (!file.Valid()) return false;
-  if (!page_) AddPage(kPageSizeA4, 0);
   std::string out;
   out.reserve(kFlushAt + kFlushAt / 4);
   uint64_t flushed = 0;
   bool ok = true;
+  WriteFile(out, [&](bool last) {
+    if (last || out.size() >= kFlushAt) ok = Flush(file, out, flushed) && ok;
+    return flushed;
+  });
+  return FileClose(file) && ok;
+}
+
+void TPdfDoc::WriteTo(std::string& out) {
+  out.clear();
+  WriteFile(out, [](bool) { return uint64_t{0}; });
+}
+
+template <class Flush>
+void TPdfDoc::WriteFile(std::string& out, Flush&& flush) {
+  if (!page_) AddPage(kPageSizeA4, 0);
+  uint64_t before = 0;  // bytes already handed on
   header_.Write(out);
   for (size_t n = 1; n < xref_.Count(); ++n) {
     TPdfXrefEntry& e = xref_.Entry(n);
-    e.offset = flushed + out.size();
+    e.offset = before + out.size();
     e.object->WriteValueToFile(out);
-    if (out.size() >= kFlushAt) ok = Flush(file, out, flushed) && ok;
+    before = flush(false);
   }
-  trailer_.xrefOffset = flushed + out.size();
+  trailer_.xrefOffset = before + out.size();
   xref_.WriteTable(out);
   trailer_.dictionary.Replace("Size", std::make_unique<TPdfNumber>(static_cast<int32_t>(xref_.Count())));
   trailer_.Write(out);
-  ok = Flush(file, out, flushed) && ok;
-  return FileClose(file) && ok;
+  flush(true);
 }
 
 }  // namespace xb

@@ -69,6 +69,8 @@ class TPdfDoc {
   // Writes the file (an A4 page is added first when the document has none). False, with
   // nothing written, when the file cannot be created; false when it cannot be written.
   bool WriteAndClose();
+  // The same file into memory (for a print job or a check).
+  void WriteTo(std::string& out);
 
   // ---- what the metafile translator draws with ----
   // The current page's content and height in points.
@@ -100,6 +102,10 @@ class TPdfDoc {
     TPdfStream* stream;
     uint64_t hash;
   };
+  // Writes the file into out; flush(last) may hand out's bytes on (and empty it) and
+  // answers how many bytes were handed on so far.
+  template <class Flush>
+  void WriteFile(std::string& out, Flush&& flush);
   // An image XObject stream with Type, Subtype, Name (when given), Width and Height.
   TPdfStream* AddImageStream(std::string_view name, int width, int height);
   TPdfFont& EmbedFont(std::string_view baseFont, std::string_view face, bool bold, bool italic);
