@@ -72,13 +72,8 @@ struct OSVERSIONINFOA {
   DWORD dwPlatformId;
   CHAR szCSDVersion[128];
 };
-struct OSVERSIONINFOEXA {
-  DWORD dwOSVersionInfoSize;
-  DWORD dwMajorVersion;
-  DWORD dwMinorVersion;
-  DWORD dwBuildNumber;
-  DWORD dwPlatformId;
-  CHAR szCSDVersion[128];
+// The extended record: the same fields, then these (dwOSVersionInfoSize tells them apart).
+struct OSVERSIONINFOEXA : OSVERSIONINFOA {
   WORD wServicePackMajor;
   WORD wServicePackMinor;
   WORD wSuiteMask;
@@ -92,9 +87,7 @@ static_assert(sizeof(OSVERSIONINFOA) == 148 && sizeof(OSVERSIONINFOEXA) == 156);
 // size of the record it passes (either of the two); any other size fails with
 // ERROR_INVALID_PARAMETER.
 BOOL GetVersionExA(OSVERSIONINFOA* info);
-inline BOOL GetVersionExA(OSVERSIONINFOEXA* info) { return GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(info)); }
-template <class T>
-BOOL GetVersionEx(T* info) { return GetVersionExA(info); }
+inline BOOL GetVersionEx(OSVERSIONINFOA* info) { return GetVersionExA(info); }
 
 // ---- Libraries ----
 

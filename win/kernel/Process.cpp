@@ -72,7 +72,7 @@ BOOL GetVersionExA(OSVERSIONINFOA* info) {
   info->dwMinorVersion = 1;
   info->dwBuildNumber = 7601;
   info->dwPlatformId = VER_PLATFORM_WIN32_NT;
-  if (size == sizeof(OSVERSIONINFOEXA)) reinterpret_cast<OSVERSIONINFOEXA*>(info)->wProductType = VER_NT_WORKSTATION;
+  if (size == sizeof(OSVERSIONINFOEXA)) static_cast<OSVERSIONINFOEXA*>(info)->wProductType = VER_NT_WORKSTATION;
   return TRUE;
 }
 
