@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "app/Startup.h"
-#include "lang/Errors.h"
-#include "lang/Listeners.h"
+#include "lang/error/Errors.h"
+#include "lang/error/Listeners.h"
 #include "lang/Runtime.h"
 #include "vm/Calls.h"
 #include "vm/Hooks.h"

@@ -11,7 +11,7 @@
 // so every copy is reachable whenever a new box may start a collection.
 #include <cstring>
 
-#include "lang/NativeArgs.h"
+#include "lang/builtin/NativeArgs.h"
 #include "vm/Memory.h"
 #include "vm/NativeModule.h"
 

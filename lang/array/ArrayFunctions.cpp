@@ -7,7 +7,7 @@
 // check the current length before each element and never keep a pointer across a call.
 #include <cstring>
 
-#include "lang/NativeArgs.h"
+#include "lang/builtin/NativeArgs.h"
 #include "vm/DataAccess.h"
 #include "vm/Handlers.h"
 #include "vm/NativeModule.h"

@@ -14,7 +14,7 @@
 // BREAK leaves the array as it was.
 #include <utility>
 
-#include "lang/NativeArgs.h"
+#include "lang/builtin/NativeArgs.h"
 #include "vm/Memory.h"
 #include "vm/NativeModule.h"
 #include "vm/StringCompare.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "lang/Classes.h"
+#include "lang/object/Classes.h"
 #include "tests/lang/LangFixture.h"
 #include "vm/HeapBox.h"
 #include "vm/SymbolTable.h"

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "lang/Dates.h"
-#include "lang/Set.h"
+#include "lang/date/Dates.h"
+#include "lang/date/Set.h"
 #include "tests/lang/LangFixture.h"
 #include "vm/Execute.h"
 #include "vm/HeapBox.h"
