@@ -64,6 +64,34 @@ bool SpanArgs(uint16_t startArg, uint16_t countArg, uint32_t length, Span& span)
   return true;
 }
 
+Text TextArg(uint16_t n) {
+  const Item& v = Arg(n);
+  if (!(v.type & kMaskString)) return Text{"", 0};
+  return Text{StringChars(v), StringLength(v)};
+}
+
+char* RetNewString(uint64_t length, uint16_t subcode) {
+  if (length > UINT32_MAX) {
+    StringOverflowError(subcode);
+    return nullptr;
+  }
+  if (length == 0) {
+    NewEmptyString(ReturnItem());
+    return StringChars(ReturnItem());
+  }
+  return RetStringAlloc(static_cast<uint32_t>(length));
+}
+
+void RetSubstring(uint16_t n, uint32_t from, uint32_t length) {
+  const Item& s = Arg(n);
+  if (from == 0 && length == StringLength(s)) {
+    ReturnItem() = s;
+    ReturnItem().type = kString;  // a memo's text is a plain string once it is a result
+    return;
+  }
+  RetString(StringChars(s) + from, length);
+}
+
 void RetCount(int64_t v) {
   if (v >= INT32_MIN && v <= INT32_MAX) SetInteger(ReturnItem(), static_cast<int32_t>(v), 10);
   else SetDouble(ReturnItem(), static_cast<double>(v), 20, 0);

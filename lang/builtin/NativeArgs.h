@@ -71,9 +71,22 @@ struct Span {
 };
 bool SpanArgs(uint16_t startArg, uint16_t countArg, uint32_t length, Span& span);
 
+// The characters of a string argument (any type gives an empty text).
+struct Text {
+  const char* chars;
+  uint32_t length;
+};
+Text TextArg(uint16_t n);
+
 // Results.
 void RetCount(int64_t v);  // a count or a position: an integer of width 10 (a double beyond 32 bits)
 inline void RetItem(const Item& v) { ReturnItem() = v; }
+// A new result string of `length` characters to fill, in the ReturnItem. Null after raising
+// the string-overflow error (subcode) when the length is beyond a string's 32-bit limit.
+char* RetNewString(uint64_t length, uint16_t subcode);
+// `length` characters of string argument n from `from`: the argument itself when that is all
+// of it, otherwise a copy.
+void RetSubstring(uint16_t n, uint32_t from, uint32_t length);
 
 // Evaluates block with the given arguments (copies); the result is in the ReturnItem. False
 // when the evaluation was abandoned (BREAK): the caller returns at once.
