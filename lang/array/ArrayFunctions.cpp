@@ -43,13 +43,27 @@ void ASIZE() {
   RetItem(Arg(1));
 }
 
-void AINS() {
+// The array and the 0-based position of AINS and ADEL; false after the argument error. A
+// position outside the array leaves `inside` false.
+bool PositionArgs(uint16_t subcode, HeapBox*& box, uint32_t& at, bool& inside) {
   int64_t n;
-  if (!IsArrayArg(1) || !IntegerArg(2, n, INT64_MIN / 2, INT64_MAX / 2)) return ArgumentError(kSubAins);
-  HeapBox* box = ArrayBox(1);
-  if (n >= 1 && n <= box->length) {
+  if (!IsArrayArg(1) || !IntegerArg(2, n, INT64_MIN / 2, INT64_MAX / 2)) {
+    ArgumentError(subcode);
+    return false;
+  }
+  box = ArrayBox(1);
+  inside = n >= 1 && n <= box->length;
+  at = inside ? uint32_t(n - 1) : 0;
+  return true;
+}
+
+void AINS() {
+  HeapBox* box;
+  uint32_t at;
+  bool inside;
+  if (!PositionArgs(kSubAins, box, at, inside)) return;
+  if (inside) {
     Item* items = static_cast<Item*>(box->data);
-    const uint32_t at = uint32_t(n - 1);
     std::memmove(items + at + 1, items + at, (box->length - at - 1) * sizeof(Item));
     SetNil(items[at]);
   }
@@ -57,12 +71,12 @@ void AINS() {
 }
 
 void ADEL() {
-  int64_t n;
-  if (!IsArrayArg(1) || !IntegerArg(2, n, INT64_MIN / 2, INT64_MAX / 2)) return ArgumentError(kSubAdel);
-  HeapBox* box = ArrayBox(1);
-  if (n >= 1 && n <= box->length) {
+  HeapBox* box;
+  uint32_t at;
+  bool inside;
+  if (!PositionArgs(kSubAdel, box, at, inside)) return;
+  if (inside) {
     Item* items = static_cast<Item*>(box->data);
-    const uint32_t at = uint32_t(n - 1);
     std::memmove(items + at, items + at + 1, (box->length - at - 1) * sizeof(Item));
     SetNil(items[box->length - 1]);
   }

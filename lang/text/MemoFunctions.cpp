@@ -83,12 +83,22 @@ int64_t WalkLines(const Text& s, const MemoLayout& layout, int64_t wanted, MemoL
   return count;
 }
 
+// The text, layout and line number of MEMOLINE and MLPOS (s, width, n, tab, wrap); false
+// after the argument error.
+bool LineArgs(uint16_t subcode, Text& s, MemoLayout& layout, int64_t& n) {
+  if (!IsStringArg(1) || !LayoutArgs(2, 4, 5, layout) || !OptionalIntegerArg(3, 1, n, INT64_MIN / 2, INT64_MAX / 2)) {
+    ArgumentError(subcode);
+    return false;
+  }
+  s = TextArg(1);
+  return true;
+}
+
 void MEMOLINE() {
+  Text s;
   MemoLayout layout;
   int64_t n;
-  if (!IsStringArg(1) || !LayoutArgs(2, 4, 5, layout) || !OptionalIntegerArg(3, 1, n, INT64_MIN / 2, INT64_MAX / 2))
-    return ArgumentError(kSubMemoline);
-  const Text s = TextArg(1);
+  if (!LineArgs(kSubMemoline, s, layout, n)) return;
   MemoLine line;
   const bool exists = n >= 1 && WalkLines(s, layout, n, line) == n;
   char* out = RetNewString(layout.width, kSubMemoline);
@@ -106,13 +116,12 @@ void MLCOUNT() {
 
 // Position (1-based) where line n begins; one past the end when the text has fewer lines.
 void MLPOS() {
+  Text s;
   MemoLayout layout;
   int64_t n;
-  if (!IsStringArg(1) || !LayoutArgs(2, 4, 5, layout) || !OptionalIntegerArg(3, 1, n, INT64_MIN / 2, INT64_MAX / 2))
-    return ArgumentError(kSubMlpos);
-  const Text s = TextArg(1);
-  MemoLine line;
+  if (!LineArgs(kSubMlpos, s, layout, n)) return;
   if (n <= 1) return RetCount(1);
+  MemoLine line;
   const int64_t walked = WalkLines(s, layout, n - 1, line);
   RetCount(walked == n - 1 ? int64_t(line.next) + 1 : int64_t(s.length) + 1);
 }
