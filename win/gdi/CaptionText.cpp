@@ -1,5 +1,5 @@
 // The window manager's text: caption titles drawn with the caption font.
-#include "win/gdi/Painters.h"
+#include "win/gdi/CaptionText.h"
 
 #include "win/Paint.h"
 #include "win/SystemMetrics.h"

@@ -1,5 +1,5 @@
 // Shapes, coverage sampling and compositing of the system-image painter.
-#include "win/picture/Painter.h"
+#include "win/picture/ImagePainter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Clipped rectangle drawing for the window manager's own painting.
-#include "win/core/Painter.h"
+#include "win/core/FramePainter.h"
 
 #include "win/Rect.h"
 
