@@ -35,7 +35,7 @@ FieldBinding* FieldOrError(Symbol* s, uint16_t area, uint16_t* status) {
       return b;
     }
     if (Hooks.raiseNoVariable(s, tries) != kStatusRetry) {
-      *status = 0xFFFF;
+      *status = kStatusAbandon;
       return nullptr;
     }
   }
@@ -69,7 +69,7 @@ uint16_t PushVariable(Symbol* s) {
       PushItem(*v);
       return 0;
     }
-    if (Hooks.raiseNoVariable(s, tries) != kStatusRetry) return 0xFFFF;
+    if (Hooks.raiseNoVariable(s, tries) != kStatusRetry) return kStatusAbandon;
   }
 }
 
@@ -102,7 +102,7 @@ uint16_t PushVarOp() { return PushVariable(Operand::Read()); }
 template <typename Operand>
 uint16_t PushAliasOp() {
   Symbol* s = Operand::Read();
-  if (s->area == 0 && Hooks.raiseNoAlias(s) != 0) return 0xFFFF;
+  if (s->area == 0 && Hooks.raiseNoAlias(s) != 0) return kStatusAbandon;
   SetAlias(*PushSlot(), s->area);
   return 0;
 }
