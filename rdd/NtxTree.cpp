@@ -199,25 +199,9 @@ int NtxTree::CompareEntry(const NtxPage& page, unsigned slot, const uint8_t* key
   return r < record ? -1 : r > record;
 }
 
-// Pops the exhausted top level; the next key is the item at the position of the first level
-// upward that has one there.
-NtxStatus NtxTree::AscendNext() {
-  for (;;) {
-    if (--depth_ == 0) {
-      record_ = 0;
-      return NtxStatus::kOk;
-    }
-    Level& t = stack_[depth_ - 1];
-    NtxPin pin;
-    if (NtxStatus st = Load(t.page, pin); st != NtxStatus::kOk) return st;
-    if (t.pos < pin.page().Count()) {
-      TakeCurrent(pin.page(), t.pos);
-      return NtxStatus::kOk;
-    }
-  }
-}
-
-NtxStatus NtxTree::AscendPrev() {
+// Pops the exhausted top level; the next key (forward: the item at the position of the first
+// level upward that has one there; backward: the item before the position) is the answer.
+NtxStatus NtxTree::Ascend(bool forward) {
   for (;;) {
     if (--depth_ == 0) {
       record_ = 0;
@@ -228,8 +212,8 @@ NtxStatus NtxTree::AscendPrev() {
     if (NtxStatus st = Load(t.page, pin); st != NtxStatus::kOk) return st;
     const uint16_t n = pin.page().Count();
     if (t.pos > n) t.pos = n;
-    if (t.pos > 0) {
-      --t.pos;
+    if (forward ? t.pos < n : t.pos > 0) {
+      if (!forward) --t.pos;
       TakeCurrent(pin.page(), t.pos);
       return NtxStatus::kOk;
     }
@@ -250,7 +234,7 @@ NtxStatus NtxTree::DescendLeftmost(uint32_t page) {
       TakeCurrent(p, 0);
       return NtxStatus::kOk;
     }
-    return AscendNext();  // an empty page
+    return Ascend(true);  // an empty page
   }
 }
 
@@ -272,7 +256,7 @@ NtxStatus NtxTree::DescendRightmost(uint32_t page) {
       TakeCurrent(p, t.pos);
       return NtxStatus::kOk;
     }
-    return AscendPrev();  // an empty page
+    return Ascend(false);  // an empty page
   }
 }
 
@@ -295,7 +279,7 @@ NtxStatus NtxTree::DescendTo(Choose choose) {
       TakeCurrent(p, pos);
       return NtxStatus::kOk;
     }
-    return AscendNext();
+    return Ascend(true);
   }
 }
 
@@ -353,7 +337,7 @@ NtxStatus NtxTree::Next() {
       TakeCurrent(p, next);
     } else {
       pin.Reset();
-      st = AscendNext();
+      st = Ascend(true);
     }
   }
   return Settle(st, depth_, record_);
@@ -376,7 +360,7 @@ NtxStatus NtxTree::Prev() {
       TakeCurrent(p, t.pos);
     } else {
       pin.Reset();
-      st = AscendPrev();
+      st = Ascend(false);
     }
   }
   return Settle(st, depth_, record_);

@@ -139,8 +139,7 @@ class NtxTree {
 
   NtxStatus DescendLeftmost(uint32_t page);
   NtxStatus DescendRightmost(uint32_t page);
-  NtxStatus AscendNext();
-  NtxStatus AscendPrev();
+  NtxStatus Ascend(bool forward);
   // Descends from the root choosing in each page the slot `choose` gives, down to a page
   // whose chosen slot has no child; then the key at that slot (or the next one upward).
   template <class Choose>
