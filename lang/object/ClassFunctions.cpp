@@ -27,14 +27,14 @@ Item* VariableSlot(MethodEntry* e, const Item& receiver) {
 
 void VariableGet() {
   const Item& receiver = Deref(CurrentFrame[1]);
-  MethodEntry* e = (receiver.type & kArray) ? RunningEntry(receiver) : nullptr;
+  MethodEntry* e = IsArray(receiver) ? RunningEntry(receiver) : nullptr;
   Item* slot = e ? VariableSlot(e, receiver) : nullptr;
   if (slot) ReturnItem() = *slot;
 }
 
 void VariableSet() {
   const Item& receiver = Deref(CurrentFrame[1]);
-  MethodEntry* e = (receiver.type & kArray) ? RunningEntry(receiver) : nullptr;
+  MethodEntry* e = IsArray(receiver) ? RunningEntry(receiver) : nullptr;
   Item* slot = e ? VariableSlot(e, receiver) : nullptr;
   const Item value = *ParamDeref(1);
   if (slot) AssignValue(*slot, value);
@@ -46,7 +46,7 @@ void VariableSet() {
 template <bool returnsSelf>
 void MethodCall() {
   Item& receiver = CurrentFrame[1];
-  MethodEntry* e = (receiver.type & kArray) ? RunningEntry(receiver) : nullptr;
+  MethodEntry* e = IsArray(receiver) ? RunningEntry(receiver) : nullptr;
   if (!e) {
     Hooks.raiseNoMethod();
     return;
@@ -59,7 +59,7 @@ void MethodCall() {
     implementation();
   }
   if (!IsSuperRef(receiver)) SetContextClass(receiver, receiver.value.box->classHandle);
-  if (returnsSelf && CallStatus != 0xFFFF) ReturnItem() = receiver;
+  if (returnsSelf && CallStatus != kStatusAbandon) ReturnItem() = receiver;
 }
 
 void ReturnsSelf() { ReturnItem() = Deref(CurrentFrame[1]); }
@@ -101,7 +101,7 @@ void DeepCopy(Item& out, const Item& source) {
   SetContextClass(out, source.value.box->classHandle);
   for (uint32_t i = 0; i < n; ++i) {
     const Item& e = ArrayItems(source)[i];
-    if (e.type & kArray) DeepCopy(elements[i], e);
+    if (IsArray(e)) DeepCopy(elements[i], e);
     else elements[i] = e;
   }
 }
@@ -147,7 +147,7 @@ void ClassDatFunction() {
   const Item initial = *ParamDeref(5);
   for (uint32_t i = 0; i < ArrayLength(*names); ++i) {
     const Item& element = ArrayItems(*names)[i];
-    if (!(element.type & kMaskString)) continue;
+    if (!IsString(element)) continue;
     ClassRecord* c = ClassGet(h);
     Item& holder = kind == 0 ? *c->instanceTemplate : *c->classVars;
     ArrayGrow(holder, 1);
@@ -172,7 +172,7 @@ void ClassMetFunction() {
   Item* implementation = ParamItem(5, kMaskAny);
   if (!ValidClass(handle) || kind < 0 || kind > 1 || scope < 0 || scope > 2 || !name || !implementation) return;
   const bool isBlock = implementation->type == kBlock;
-  const bool isNumber = (implementation->type & kMaskNumeric) != 0;
+  const bool isNumber = IsNumeric(*implementation);
   if (!isBlock && !isNumber && implementation->type != kNil) return;
   const char* procedure = ParString(6);
   if (isBlock && !procedure) return;
@@ -212,11 +212,11 @@ void ClassObjFunction() {
       c->pendingNative = nullptr;
     } else {
       c->createNative();
-      if (ReturnItem().type & kArray) native = ReturnItem().value.box->native;
+      if (IsArray(ReturnItem())) native = ReturnItem().value.box->native;
     }
   }
   DeepCopy(ReturnItem(), *c->instanceTemplate);
-  ObjectSetClass(ReturnItem(), h);
+  ObjectClassSet(ReturnItem(), h);
   if (c->createNative) {
     ReturnItem().value.box->native = native;
     if (c->bindObject) c->bindObject(ReturnItem(), native);

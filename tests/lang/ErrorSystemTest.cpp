@@ -200,7 +200,7 @@ TEST_F(ErrorSystemTest, BreakInsideTheErrorBlockUnwindsToTheSequence) {
   SymbolLookup("HANDLER")->function = [] {
     PushCString("broken out");
     Op_BREAK();
-    CallStatus = 0xFFFF;  // a native function abandons its call like this
+    CallStatus = kStatusAbandon;  // a native function abandons its call like this
   };
   EXPECT_EQ(Text(Call("MAIN")), "broken out");
   EXPECT_EQ(LastStatus(), 0);
