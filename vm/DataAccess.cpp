@@ -337,9 +337,6 @@ uint16_t Op_ARRAYGEN() {
   return 0;
 }
 
-namespace {
-
-// Builds an array of dims[0] elements, each an array of the remaining dimensions.
 void BuildDimensions(Item* out, const int32_t* dims, uint16_t count) {
   const uint32_t n = dims[0] > 0 ? static_cast<uint32_t>(dims[0]) : 0;
   Item* held = ItemHold(nullptr);
@@ -355,8 +352,6 @@ void BuildDimensions(Item* out, const int32_t* dims, uint16_t count) {
   *out = *held;
   ItemRelease(held);
 }
-
-}  // namespace
 
 uint16_t Op_ARRAYDIM() {
   const uint16_t n = ReadU16Operand();
