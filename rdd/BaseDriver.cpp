@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "lang/Errors.h"
+#include "lang/error/Errors.h"
 #include "rdd/Base.h"
 #include "rdd/Registry.h"
 #include "rdd/WorkAreas.h"

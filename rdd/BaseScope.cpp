@@ -2,8 +2,8 @@
 // Trans, TransRec, EvalBlock, Compile and the filter and locate slots.
 #include <cstring>
 
-#include "lang/KeyExpression.h"
-#include "lang/Listeners.h"
+#include "lang/macro/KeyExpression.h"
+#include "lang/error/Listeners.h"
 #include "rdd/Base.h"
 #include "rdd/WorkAreas.h"
 #include "vm/Calls.h"

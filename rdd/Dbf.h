@@ -54,7 +54,7 @@
 
 #include <cstdint>
 
-#include "lang/FileIo.h"
+#include "lang/file/FileIo.h"
 #include "rdd/WorkArea.h"
 
 namespace xb {

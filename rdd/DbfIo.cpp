@@ -9,7 +9,7 @@
 // back with one call when the window moves or before the file is sized, cut or closed.
 #include <cstring>
 
-#include "lang/FileError.h"
+#include "lang/file/FileError.h"
 #include "rdd/Base.h"
 #include "rdd/DbfInternal.h"
 #include "vm/Memory.h"

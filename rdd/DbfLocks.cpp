@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "lang/FileLocks.h"
-#include "lang/Listeners.h"
+#include "lang/file/FileLocks.h"
+#include "lang/error/Listeners.h"
 #include "rdd/Base.h"
 #include "rdd/DbfInternal.h"
 #include "vm/Memory.h"

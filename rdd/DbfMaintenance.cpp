@@ -2,8 +2,8 @@
 // (Zap), and copying records into another area (Trans, TransRec).
 #include <cstring>
 
-#include "lang/FileError.h"
-#include "lang/Listeners.h"
+#include "lang/file/FileError.h"
+#include "lang/error/Listeners.h"
 #include "rdd/Base.h"
 #include "rdd/DbfInternal.h"
 #include "vm/Memory.h"

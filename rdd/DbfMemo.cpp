@@ -2,7 +2,7 @@
 // still fits its block, else in new blocks at the end). The format is described in Dbf.h.
 #include <cstring>
 
-#include "lang/FileError.h"
+#include "lang/file/FileError.h"
 #include "rdd/Base.h"
 #include "rdd/DbfInternal.h"
 

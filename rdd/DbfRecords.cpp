@@ -5,8 +5,8 @@
 // (DbfReadIfNeeded). The first change makes the buffer hot (GoHot); GoCold writes it back.
 #include <cstring>
 
-#include "lang/FileError.h"
-#include "lang/Listeners.h"
+#include "lang/file/FileError.h"
+#include "lang/error/Listeners.h"
 #include "rdd/Base.h"
 #include "rdd/DbfInternal.h"
 #include "vm/SetState.h"

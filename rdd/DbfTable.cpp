@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lang/Dates.h"
-#include "lang/FileError.h"
-#include "lang/FileName.h"
-#include "lang/FileSearch.h"
+#include "lang/date/Dates.h"
+#include "lang/file/FileError.h"
+#include "lang/file/FileName.h"
+#include "lang/file/FileSearch.h"
 #include "rdd/Base.h"
 #include "rdd/Dbf.h"
 #include "rdd/DbfInternal.h"

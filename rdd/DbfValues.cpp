@@ -5,8 +5,8 @@
 // here allocates or calls the system except to read or write memo texts.
 #include <cstring>
 
-#include "lang/Dates.h"
-#include "lang/NumberText.h"
+#include "lang/date/Dates.h"
+#include "lang/text/NumberText.h"
 #include "rdd/Base.h"
 #include "rdd/DbfInternal.h"
 #include "vm/HeapBox.h"

@@ -117,18 +117,18 @@ struct TransferInfo {
 };
 
 // Sort: the records of the scope, ordered by the listed fields, appended to `destination`.
-enum SortKeyFlags : uint16_t {
-  kSortDescending = 0x04,   // /D
-  kSortIgnoreCase = 0x08,   // /C
+enum SortFieldFlags : uint16_t {
+  kSortFieldDescending = 0x04,  // /D
+  kSortFieldCaseless = 0x08,    // /C: upper and lower case letters sort together
 };
-struct SortKey {
+struct SortField {
   uint16_t field;         // 0-based
-  uint16_t flags;         // SortKeyFlags
+  uint16_t flags;         // SortFieldFlags
 };
 struct SortInfo {
   WorkArea* destination;
-  uint16_t keyCount;
-  const SortKey* keys;
+  uint16_t fieldCount;
+  const SortField* fields;
   EvalScope scope;
 };
 

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "lang/Errors.h"
+#include "lang/error/Errors.h"
 #include "rdd/Dbf.h"
 #include "rdd/WorkAreas.h"
 #include "vm/HeapBox.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "lang/Errors.h"
+#include "lang/error/Errors.h"
 #include "rdd/WorkAreas.h"
 #include "vm/HeapBox.h"
 #include "vm/Native.h"

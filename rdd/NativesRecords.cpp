@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lang/KeyExpression.h"
+#include "lang/macro/KeyExpression.h"
 #include "rdd/Base.h"
 #include "rdd/NativeSupport.h"
 #include "vm/NativeModule.h"

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "lang/Errors.h"
-#include "lang/Listeners.h"
+#include "lang/error/Errors.h"
+#include "lang/error/Listeners.h"
 #include "rdd/Base.h"
 #include "rdd/Instructions.h"
 #include "rdd/Registry.h"

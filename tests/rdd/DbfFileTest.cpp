@@ -2,7 +2,7 @@
 // memo blocks are used, what Pack and Zap leave, and which damaged files are refused.
 #include <cstring>
 
-#include "lang/Dates.h"
+#include "lang/date/Dates.h"
 #include "tests/rdd/RddFixture.h"
 
 namespace xb::testing {

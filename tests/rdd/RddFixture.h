@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/Listeners.h"
+#include "lang/error/Listeners.h"
 #include "rdd/Dbf.h"
 #include "rdd/Registry.h"
 #include "rdd/WorkAreas.h"
