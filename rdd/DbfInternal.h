@@ -39,6 +39,10 @@ inline Status DbfResolve(WorkArea* area) {
   return static_cast<DbfArea*>(area)->pendingRelation ? Ops(area).ForceRel(area) : kRddOk;
 }
 
+// Before a change of the current record: resolves a pending relation, reads the record and
+// makes the buffer hot. *change is false (and nothing is done) off the table's records.
+Status DbfPrepareChange(DbfArea* area, bool* change);
+
 // Header and end of data (DbfTable.cpp).
 Status DbfWriteHeader(DbfArea* area);
 Status DbfWriteEnd(DbfArea* area);

@@ -153,11 +153,8 @@ Status PutRec(WorkArea* w, const uint8_t* image) {
 
 Status Mark(WorkArea* w, uint8_t flag) {
   DbfArea* area = AsDbf(w);
-  if (const Status status = DbfResolve(w)) return status;
-  if (const Status status = DbfReadIfNeeded(area)) return status;
-  if (!area->positioned) return kRddOk;
-  if (!area->hot)
-    if (const Status status = Ops(w).GoHot(w)) return status;
+  bool change = false;
+  if (const Status status = DbfPrepareChange(area, &change); status || !change) return status;
   area->buffer[0] = flag;
   area->deleted = flag == kDbfDeleted;
   if (area->deleted) DbfRunHook(area, kHookDelete);
@@ -273,6 +270,17 @@ Status SetFilter(WorkArea* w, const Item* block, const Item* text) {
 }
 
 }  // namespace
+
+Status DbfPrepareChange(DbfArea* area, bool* change) {
+  *change = false;
+  if (const Status status = DbfResolve(area)) return status;
+  if (const Status status = DbfReadIfNeeded(area)) return status;
+  if (!area->positioned) return kRddOk;
+  if (!area->hot)
+    if (const Status status = Ops(area).GoHot(area)) return status;
+  *change = true;
+  return kRddOk;
+}
 
 // ---- hooks ----------------------------------------------------------------------------------
 

@@ -82,11 +82,8 @@ Status PutMemo(DbfArea* area, uint8_t* bytes, const Item& value) {
 
 Status PutValue(WorkArea* w, uint16_t i, const Item& value) {
   DbfArea* area = AsDbf(w);
-  if (const Status status = DbfResolve(w)) return status;
-  if (const Status status = DbfReadIfNeeded(area)) return status;
-  if (!area->positioned) return kRddOk;
-  if (!area->hot)
-    if (const Status status = Ops(w).GoHot(w)) return status;
+  bool change = false;
+  if (const Status status = DbfPrepareChange(area, &change); status || !change) return status;
   const FieldRecord& f = w->fields[i];
   uint8_t* bytes = DbfFieldBytes(area, i);
   switch (f.type) {
