@@ -8,11 +8,10 @@
 #include <cstring>
 
 #include "base/Cp1252.h"
+#include "vm/Module.h"
 
 namespace xb::xbc {
 namespace {
-
-constexpr size_t kMaxName = 58;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -223,7 +222,7 @@ bool Lexer::LexLine(std::string_view s, SourcePos pos, std::vector<Token>& out) 
       std::string spelling(s.substr(i, j - i));
       std::string upper = spelling;
       for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      if (!macro && upper.size() > kMaxName) upper.resize(kMaxName);
+      if (!macro && upper.size() > kMaxNameLength) upper.resize(kMaxNameLength);
       if (macro && upper.size() > 255) {
         diag_.Error(pos, "macro name too long");
         upper.resize(255);

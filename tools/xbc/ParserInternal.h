@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/xbc/Parser.h"
+#include "vm/Module.h"
 
 namespace xb::xbc {
 
@@ -23,8 +24,6 @@ struct SyntaxError {
   SourcePos pos;
   std::string text;
 };
-
-inline constexpr size_t kMaxName = 58;
 
 // Words that end or divide a structured statement.
 inline constexpr const char* kCloserWords[] = {"ENDIF", "ELSE",  "ELSEIF", "ENDDO",   "ENDWHILE", "ENDCASE", "CASE",
@@ -177,7 +176,7 @@ class Parser {
   ClassDecl* lastClass_ = nullptr;
 };
 
-// The name as the symbol table holds it: upper case, at most kMaxName characters.
-std::string Upper58(std::string s);
+// The name as the symbol table holds it: upper case, at most kMaxNameLength characters.
+std::string SymbolTableName(std::string s);
 
 }  // namespace xb::xbc
