@@ -251,7 +251,11 @@ TEST_F(X11DisplayTest, PropertiesTellTheWindowManagerWhatTheWindowIs) {
   EXPECT_FALSE(text(xForm, "WM_CLIENT_MACHINE", "STRING").empty());
   const auto type = [&](::Window xw) {
     const std::vector<long> t = cardinals(xw, "_NET_WM_WINDOW_TYPE", XA_ATOM);
-    return t.empty() ? std::string() : std::string(XGetAtomName(probe, static_cast<Atom>(t[0])));
+    if (t.empty()) return std::string();
+    char* name = XGetAtomName(probe, static_cast<Atom>(t[0]));
+    const std::string out = name ? name : "";
+    if (name) XFree(name);
+    return out;
   };
   EXPECT_EQ(type(xForm), "_NET_WM_WINDOW_TYPE_NORMAL");
   EXPECT_EQ(type(xFixed), "_NET_WM_WINDOW_TYPE_DIALOG") << "an owned dialog frame";
