@@ -23,6 +23,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "bench/BenchOptions.h"
 #include "lang/Runtime.h"
 #include "vm/Calls.h"
 #include "vm/Native.h"
@@ -144,13 +145,9 @@ struct Row {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = false;
-  int runs = 5;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--quick")) quick = true;
-    else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::atoi(argv[++i]);
-  }
-  if (quick) runs = 1;
+  const bench::Options options = bench::ReadOptions(argc, argv);
+  const bool quick = options.quick;
+  const int runs = options.runs;
   const Sizes size = quick ? Sizes{2000, 500, 2000, 20000, 100000} : Sizes{1000000, 200000, 1000000, 10 << 20, 100 << 20};
 
   if (!VmStartup()) return 1;

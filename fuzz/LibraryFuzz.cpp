@@ -9,22 +9,15 @@
 //   signed), 4 integer (4 bytes), 5 double (8 bytes), 6 logical (1 byte), 7 date (4 bytes),
 //   8 array of small integers (count byte, bytes); other tags end the arguments.
 //
-// The error block is {|e| BREAK(e)}, so every error abandons the call. Allocations above
-// 256 MB fail (a width of 2^31 asks for that much), which is the memory manager's internal
-// error; an internal error restarts the machine instead of ending the process.
-#include <csetjmp>
+// The machine is that of LanguageMachine.h: every error abandons the call, and an allocation
+// above 256 MB (a width of 2^31 asks for 2 GB) ends in an internal error that restarts it.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
-#include "lang/error/Errors.h"
-#include "lang/macro/KeyExpression.h"
-#include "lang/Runtime.h"
+#include "fuzz/LanguageMachine.h"
 #include "vm/Calls.h"
-#include "vm/Hooks.h"
 #include "vm/Native.h"
-#include "vm/Startup.h"
 #include "vm/SymbolTable.h"
 
 namespace {
@@ -38,14 +31,6 @@ constexpr const char* kFunctions[] = {
     "MLPOS",   "MOD",     "STOD",    "ELAPTIME"};
 constexpr unsigned kMaxArguments = 5;
 constexpr uint32_t kFuzzStackItems = 6000;
-
-std::jmp_buf restart;
-
-[[noreturn]] void Restart(unsigned code) {
-  std::fprintf(stderr, "fuzz_library: internal error %u, restarting the machine\n", code);
-  std::longjmp(restart, 1);
-}
-void RestartOnQuit(uint16_t) { Restart(0); }
 
 // Reads the input from the front.
 struct Reader {
@@ -107,44 +92,15 @@ bool PushArgument(Reader& in) {
 void StartMachine() {
   VmStartup();
   LangStartup();
-  const char kBreaker[] = "{|e| BREAK(e)}";
-  Item text;
-  NewStringCopy(text, kBreaker, sizeof kBreaker - 1);
-  KeyExpressions->evaluateItem(text);
-  ErrorBlockSet(&ReturnItem());
-  SetNil(ReturnItem());
-  StackLimit = StackBase + kFuzzStackItems;
-  Hooks.internalError = &Restart;
-  Hooks.quit = &RestartOnQuit;
+  fuzz::PrepareMachine("fuzz_library", kFuzzStackItems);
 }
-
-void StopMachine() {
-  LangShutdown();
-  VmShutdown();
-  HooksReset();
-}
-
-bool started = false;
 
 }  // namespace
 
-// Huge allocations fail instead of ending the run; a report keeps the sanitizer tree's exit code
-// (base/SanitizerOptions.cpp), which this definition replaces.
-extern "C" const char* __asan_default_options() {
-  return "allocator_may_return_null=1:max_allocation_size_mb=256:exitcode=86";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  if (setjmp(restart) != 0) {
-    StopMachine();
-    started = false;
-    return 0;
-  }
-  if (!started) {
-    StartMachine();
-    started = true;
-  }
+  if (setjmp(fuzz::restart) != 0) return fuzz::Restarted();  // an internal error: start afresh
+  fuzz::EnsureStarted(&StartMachine);
   Reader in{data + 1, size - 1};
   Item* const base = StackTop;
   PushSymbol(SymbolFind(kFunctions[data[0] % std::size(kFunctions)]));
