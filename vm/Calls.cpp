@@ -45,7 +45,7 @@ uint16_t CallSequenceOf(uint16_t n) {
   }
 
   StackTop = frame;
-  if (!evaluation && (frame[0].type & kArray)) DetachedLocalsCopy(frame);
+  if (!evaluation && IsArray(frame[0])) DetachedLocalsCopy(frame);
   if (FrameFlags & kFramePrivates) MemvarReleasePrivates(frame);
 
   RestoreCallerState(caller);
@@ -54,7 +54,7 @@ uint16_t CallSequenceOf(uint16_t n) {
 
   if constexpr (kind == CallKind::Do || kind == CallKind::Block) {
     StackTop = frame - 1;
-  } else if (CallStatus != 0xFFFF) {
+  } else if (CallStatus != kStatusAbandon) {
     *frame = ReturnItem();
     SetNil(ReturnItem());
   }
@@ -83,7 +83,7 @@ uint16_t DoProc(uint16_t n) { return CallSequence(n, CallKind::Do); }
 uint16_t DoSend(uint16_t n) {
   Item* const frame = StackTop - n - 1;
   const uint16_t status = CallSequence(n, CallKind::Send);
-  if (status != 0xFFFF) ReturnItem() = *frame;
+  if (status != kStatusAbandon) ReturnItem() = *frame;
   StackTop = frame - 1;
   return status;
 }

@@ -63,7 +63,7 @@ uint16_t Op_PUSHBLOCK() {
 uint16_t Op_DETACHLOCALS() {
   Item* frame = LocalsFrame();
   if (!frame) frame = CurrentFrame;  // a detached block: its frame[0] already holds the array
-  if (!(frame[0].type & kArray)) {
+  if (!IsArray(frame[0])) {
     Item& array = ReturnItem();
     NewArray(array, LocalCount, LocalCount);
     frame[0].type = kArray;

@@ -28,13 +28,13 @@ inline void BlockPrologue(Item* frame, const BlockRecord* record) {
 // locals (in frame[0]) once that frame has returned.
 inline void BlockLocals(Item* frame, BlockRecord* record) {
   const Item& detached = record->detached;
-  if ((detached.type & kArray) && (detached.value.box->flags & kBoxDetachedLocals)) record->localsFrame = nullptr;
+  if (IsArray(detached) && (detached.value.box->flags & kBoxDetachedLocals)) record->localsFrame = nullptr;
   if (record->localsFrame) {
     LocalsFrameIndex = static_cast<uint32_t>(record->localsFrame - StackBase);
     return;
   }
   LocalsFrameIndex = kLocalsDetached;
-  if (detached.type & kArray) {
+  if (IsArray(detached)) {
     frame[0].type = kArray;
     frame[0].value.box = detached.value.box;
   }

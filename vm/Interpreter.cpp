@@ -78,8 +78,8 @@ uint16_t InvalidOpcode() {
 }
 
 uint16_t ErrorOrBreak(uint16_t status, const uint8_t* opcode) {
-  if (FrameFlags & kFrameQuiet) return 0xFFFF;
-  if (status != 0xFFFF) {
+  if (FrameFlags & kFrameQuiet) return kStatusAbandon;
+  if (status != kStatusAbandon) {
     ErrorRecord record = ErrorRecordFromCode(status);
     const uint16_t answer = Hooks.errorLaunchSubst(record, RuntimeErrorCode{status}.argCount());
     if (answer == kStatusOk) return 0;
@@ -88,13 +88,13 @@ uint16_t ErrorOrBreak(uint16_t status, const uint8_t* opcode) {
       return 0;
     }
   }
-  CallStatus = 0xFFFF;
+  CallStatus = kStatusAbandon;
   if (const uint8_t* recover = RecoveryResume()) {
     PcodePointer = recover;
     CallStatus = 0;
     return 0;
   }
-  return 0xFFFF;
+  return kStatusAbandon;
 }
 
 namespace {
@@ -257,7 +257,7 @@ leave:
   --ExecDepth;
   return status;
 
-  // The end of a callee this invocation entered (status 0, or 0xFFFF when it was abandoned):
+  // The end of a callee this invocation entered (status 0, or kStatusAbandon):
   // what Execute does on leaving, then the rest of the call sequence, then the caller goes on
   // after its call instruction with the call's status.
 ret: __attribute__((unused)); {
@@ -273,10 +273,10 @@ ret: __attribute__((unused)); {
   } else if (a.tail != ActivationTail::None) {
     Item& receiver = frame[1];
     if (!IsSuperRef(receiver)) SetContextClass(receiver, receiver.value.box->classHandle);
-    if (a.tail == ActivationTail::MethodSelf && CallStatus != 0xFFFF) *StackBase = receiver;
+    if (a.tail == ActivationTail::MethodSelf && CallStatus != kStatusAbandon) *StackBase = receiver;
   }
   StackTop = frame;
-  if (a.kind != CallKind::Eval && (frame[0].type & kArray)) DetachedLocalsCopy(frame);
+  if (a.kind != CallKind::Eval && IsArray(frame[0])) DetachedLocalsCopy(frame);
   if (FrameFlags & kFramePrivates) MemvarReleasePrivates(frame);
   Item* const caller = a.caller;
   RestoreCallerState(caller);
@@ -285,7 +285,7 @@ ret: __attribute__((unused)); {
   sp = frame;
   if (a.kind == CallKind::Do) {
     sp = frame - 1;
-  } else if (CallStatus != 0xFFFF) {
+  } else if (CallStatus != kStatusAbandon) {
     *frame = *StackBase;
     SetNil(*StackBase);
   }
@@ -333,13 +333,13 @@ fast_PUSHLOCAL: {
   }
   pc += 3;
   Item* slot = PUSH_SLOT();
-  *slot = (v->type & kMaskRef) ? Deref(*v) : *v;
+  *slot = IsRef(*v) ? Deref(*v) : *v;
   DISPATCH();
 }
 
 fast_POPLOCAL: {
   Item* local = fp + 1 + ReadU16(pc + 1);
-  if ((local->type & kMaskRef) || sp->type == kMemo) goto generic;
+  if (IsRef(*local) || sp->type == kMemo) goto generic;
   *local = *sp--;
   pc += 3;
   DISPATCH();
@@ -349,13 +349,13 @@ fast_PUSHSTATIC: {
   const Item* v = StaticsBase + ReadU16(pc + 1) - 1;
   pc += 3;
   Item* slot = PUSH_SLOT();
-  *slot = (v->type & kMaskRef) ? Deref(*v) : *v;
+  *slot = IsRef(*v) ? Deref(*v) : *v;
   DISPATCH();
 }
 
 fast_POPSTATIC: {
   Item* v = StaticsBase + ReadU16(pc + 1) - 1;
-  if ((v->type & kMaskRef) || sp->type == kMemo) goto generic;
+  if (IsRef(*v) || sp->type == kMemo) goto generic;
   *v = *sp--;
   pc += 3;
   DISPATCH();
@@ -386,7 +386,7 @@ fast_FRAME: {
 }
 
 fast_POPRETVAL:
-  if ((StackBase->type & kMaskRef) || sp->type == kMemo) goto generic;
+  if (IsRef(*StackBase) || sp->type == kMemo) goto generic;
   *StackBase = *sp--;
   ++pc;
   DISPATCH();
@@ -422,7 +422,7 @@ fast_POP:
   DISPATCH();
 
 fast_DUP: {
-  const Item top = (sp->type & kMaskRef) ? Deref(*sp) : *sp;
+  const Item top = IsRef(*sp) ? Deref(*sp) : *sp;
   *PUSH_SLOT() = top;
   ++pc;
   DISPATCH();
@@ -545,7 +545,7 @@ fast_DEC:
 fast_ARRAYGET: {
   Item& array = sp[-1];
   const Item& index = sp[0];
-  if (!(array.type & kArray) || index.type != kInteger) goto generic;
+  if (!IsArray(array) || index.type != kInteger) goto generic;
   const uint32_t i = static_cast<uint32_t>(index.value.integer) - 1;
   if (i >= ArrayLength(array)) goto generic;
   array = ArrayItems(array)[i];
@@ -557,7 +557,7 @@ fast_ARRAYGET: {
 fast_ARRAYPUT: {
   Item& array = sp[-1];
   const Item& index = sp[0];
-  if (!(array.type & kArray) || index.type != kInteger || sp[-2].type == kMemo) goto generic;
+  if (!IsArray(array) || index.type != kInteger || sp[-2].type == kMemo) goto generic;
   const uint32_t i = static_cast<uint32_t>(index.value.integer) - 1;
   if (i >= ArrayLength(array)) goto generic;
   ArrayItems(array)[i] = sp[-2];
@@ -640,7 +640,7 @@ fast_ARRAYPUT: {
 #define STORE_LOCAL(size)                                \
   do {                                                   \
     Item& target = fp[1 + ReadU16(pc + 5 + (size))];     \
-    if (target.type & kMaskRef) goto fast_PUSHLOCAL;     \
+    if (IsRef(target)) goto fast_PUSHLOCAL;     \
     target = v;                                          \
     pc += 7 + (size);                                    \
     DISPATCH();                                          \
@@ -680,7 +680,7 @@ fused_STEP_DEC: {
 
 fused_RETURNLOCAL: {
   const Item& v = fp[1 + ReadU16(pc + 1)];
-  if (sp >= limit || (v.type & kMaskRef) || v.type == kMemo || (StackBase->type & kMaskRef)) goto fast_PUSHLOCAL;
+  if (sp >= limit || IsRef(v) || v.type == kMemo || IsRef(*StackBase)) goto fast_PUSHLOCAL;
   *StackBase = v;
   goto fast_ENDPROC;
 }

@@ -352,8 +352,9 @@ TEST_F(QuickenTest, InstructionsTheLoopDecodesCannotBeReplaced) {
   const Handler plus = OpcodeHandlers[op::PLUS];
   EXPECT_EQ(InstallHandler(op::PLUS, &InvalidOpcode), nullptr);
   EXPECT_EQ(OpcodeHandlers[op::PLUS], plus);
-  for (int opcode = 0; opcode < 256; ++opcode)
+  for (int opcode = 0; opcode < 256; ++opcode) {
     if (kFastPathOpcodes[opcode]) EXPECT_NE(OpcodeHandlers[opcode], &InvalidOpcode) << opcode;
+  }
   const Handler mult = OpcodeHandlers[op::MULT];  // no code of its own in the loop
   EXPECT_EQ(InstallHandler(op::MULT, &InvalidOpcode), mult);
   EXPECT_EQ(InstallHandler(op::MULT, mult), &InvalidOpcode);
