@@ -353,7 +353,8 @@ TEST_F(QuickenTest, InstructionsTheLoopDecodesCannotBeReplaced) {
   EXPECT_EQ(InstallHandler(op::PLUS, &InvalidOpcode), nullptr);
   EXPECT_EQ(OpcodeHandlers[op::PLUS], plus);
   for (int opcode = 0; opcode < 256; ++opcode) {
-    if (kFastPathOpcodes[opcode]) EXPECT_NE(OpcodeHandlers[opcode], &InvalidOpcode) << opcode;
+    if (!kFastPathOpcodes[opcode]) continue;
+    EXPECT_NE(OpcodeHandlers[opcode], &InvalidOpcode) << opcode;
   }
   const Handler mult = OpcodeHandlers[op::MULT];  // no code of its own in the loop
   EXPECT_EQ(InstallHandler(op::MULT, &InvalidOpcode), mult);
