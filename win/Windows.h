@@ -14,6 +14,7 @@
 #include "win/Gdi.h"
 #include "win/GdiObject.h"
 #include "win/GlobalMemory.h"
+#include "win/Kernel.h"
 #include "win/Keys.h"
 #include "win/LogFont.h"
 #include "win/Menu.h"

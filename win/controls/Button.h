@@ -5,7 +5,10 @@
 // press, the look follows whether the pointer is inside; the click happens when the press
 // ends inside (button up inside, Space up). Losing the capture or the focus cancels a press.
 // A click of an automatic check box advances its state (BM_SETCHECK sent to itself, so
-// subclasses see it), then BN_CLICKED goes to the parent.
+// subclasses see it), then BN_CLICKED goes to the parent. A click of an automatic radio
+// button checks it and unchecks the other radio buttons of its group (in creation order,
+// the siblings from the nearest WS_GROUP window at or before it to the next WS_GROUP
+// window); the checked one keeps WS_TABSTOP.
 #pragma once
 
 #include "win/ButtonControl.h"
@@ -13,10 +16,12 @@
 
 namespace win::controls {
 
-enum class ButtonKind { Push, CheckBox, GroupBox };
+enum class ButtonKind { Push, CheckBox, Radio, GroupBox, OwnerDraw };
 
 ButtonKind KindOfButtonStyle(DWORD style);
 bool IsDefaultPushStyle(DWORD style);
+// Check boxes and radio buttons with BS_PUSHLIKE look like push buttons, pushed while checked.
+bool IsPushLikeStyle(DWORD style);
 
 enum class Align : uint8_t { Start, Center, End };  // left / top, centre, right / bottom
 
@@ -29,6 +34,7 @@ struct ButtonLayout {
   bool wrap = false;  // break the caption into lines at word boundaries
 };
 inline constexpr int kCheckBoxSize = 13;
+inline constexpr int kRadioSize = 12;
 inline constexpr int kCheckBoxGap = 4;  // between the square and the caption
 ButtonLayout LayoutButton(DWORD style, const RECT& client);
 
@@ -42,6 +48,9 @@ class Button {
   UINT check() const { return check_; }
   bool pushed() const { return pushed_; }
   HFONT font() const { return font_; }
+  // BM_SETIMAGE's picture (a bitmap or an icon handle's number) and its IMAGE_ type.
+  uintptr_t image() const { return image_; }
+  UINT imageType() const { return imageType_; }
 
  private:
   DWORD style() const;
@@ -52,6 +61,7 @@ class Button {
   void endMousePress(POINT at);
   void clicked();
   void cancelPresses();
+  void checkInGroup();
   void invalidate() const;
 
   HWND hwnd_;
@@ -60,6 +70,8 @@ class Button {
   bool mousePress_ = false;  // the mouse holds a press (with the capture)
   bool keyPress_ = false;    // Space holds a press
   HFONT font_;
+  uintptr_t image_ = 0;
+  UINT imageType_ = 0;
 };
 
 // Draws the button into dc (client coordinates).

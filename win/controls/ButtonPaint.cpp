@@ -1,9 +1,14 @@
 // The classic look of buttons: a raised 3-D push button (a black frame when it is the
 // default, sunken while pressed, its caption one pixel lower right), a check box as a sunken
 // white square with a check mark (grey on a dithered square when indeterminate, on the face
-// colour while pressed or disabled), a group box as an etched frame; embossed grey captions
-// when disabled and a dotted focus rectangle around the caption of the focused button.
+// colour while pressed or disabled), a radio button as a sunken white circle with a dot, a
+// group box as an etched frame; embossed grey captions and pictures when disabled, "&"
+// underlines (hidden until Alt when the window's UI state says so) and a dotted focus
+// rectangle around the caption of the focused button. Owner-drawn buttons ask their parent
+// with WM_DRAWITEM instead; BS_BITMAP and BS_ICON buttons show their BM_SETIMAGE picture.
+#include "win/Bitmaps.h"
 #include "win/Rect.h"
+#include "win/Resource.h"
 #include "win/SystemMetrics.h"
 #include "win/controls/ControlPaint.h"
 #include "win/controls/TextMeasure.h"
@@ -45,13 +50,51 @@ void paintCheckBox(const Button& b, HDC dc, const ButtonLayout& l, bool enabled)
   }
 }
 
-void paintPushFrame(const Button& b, HDC dc, RECT r, bool isDefault) {
+// The radio circle of kRadioSize pixels: two rings sunk into the face (shadow and dark shadow
+// on the upper left, highlight and light on the lower right), the inside in the window colour
+// (the face colour while pressed or disabled), and a dot of four pixels across when checked.
+// Each pixel's part follows from its distance to the centre.
+enum RadioPart : char { kNone, kOuterDark, kOuterLight, kInnerDark, kInnerLight, kInside, kDot };
+struct RadioPicture {
+  RadioPart part[kRadioSize][kRadioSize];
+  constexpr RadioPicture() : part{} {
+    constexpr double c = (kRadioSize - 1) / 2.0;
+    for (int y = 0; y < kRadioSize; ++y)
+      for (int x = 0; x < kRadioSize; ++x) {
+        const double dx = x - c, dy = y - c, r2 = dx * dx + dy * dy;
+        const bool upperLeft = dx + dy < 0;
+        part[y][x] = r2 >= 36.0   ? kNone
+                     : r2 >= 25.0 ? (upperLeft ? kOuterDark : kOuterLight)
+                     : r2 >= 16.0 ? (upperLeft ? kInnerDark : kInnerLight)
+                     : r2 < 4.0   ? kDot
+                                  : kInside;
+      }
+  }
+};
+constexpr RadioPicture kRadio;
+
+void paintRadio(const Button& b, HDC dc, const ButtonLayout& l, bool enabled) {
+  const bool checked = b.check() != BST_UNCHECKED;
+  const COLORREF colors[] = {0,
+                             GetSysColor(COLOR_3DSHADOW),
+                             GetSysColor(COLOR_3DHILIGHT),
+                             GetSysColor(COLOR_3DDKSHADOW),
+                             GetSysColor(COLOR_3DLIGHT),
+                             GetSysColor(b.pushed() || !enabled ? COLOR_3DFACE : COLOR_WINDOW),
+                             GetSysColor(!checked ? (b.pushed() || !enabled ? COLOR_3DFACE : COLOR_WINDOW)
+                                                  : enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT)};
+  for (int y = 0; y < kRadioSize; ++y)
+    for (int x = 0; x < kRadioSize; ++x)
+      if (const RadioPart p = kRadio.part[y][x]; p != kNone) SetPixelV(dc, l.box.left + x, l.box.top + y, colors[p]);
+}
+
+void paintPushFrame(HDC dc, RECT r, bool isDefault, bool pushed) {
   FillRect(dc, &r, sys(COLOR_3DFACE));
   if (isDefault) {
     FrameRect(dc, &r, sys(COLOR_WINDOWFRAME));
     InflateRect(&r, -1, -1);
   }
-  if (b.pushed()) {
+  if (pushed) {
     if (isDefault) {
       FrameRect(dc, &r, sys(COLOR_3DSHADOW));
     } else {
@@ -72,38 +115,90 @@ void paintGroupBox(HDC dc, const RECT& client, const std::string& text, const RE
   FillRect(dc, &gap, sys(COLOR_3DFACE));
 }
 
+void paintOwnerDrawn(const Button& b, HDC dc, const RECT& client, bool enabled, bool focused) {
+  const HWND hwnd = b.hwnd();
+  const HWND parent = GetParent(hwnd);
+  if (!parent) return;
+  const LRESULT ui = SendMessageA(hwnd, WM_QUERYUISTATE, 0, 0);
+  DRAWITEMSTRUCT di;
+  di.CtlType = ODT_BUTTON;
+  di.CtlID = static_cast<UINT>(GetWindowLongPtrA(hwnd, GWLP_ID));
+  di.itemAction = ODA_DRAWENTIRE;
+  di.itemState = (b.pushed() ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED) |
+                 ((ui & UISF_HIDEACCEL) ? ODS_NOACCEL : 0) | ((ui & UISF_HIDEFOCUS) ? ODS_NOFOCUSRECT : 0);
+  di.hwndItem = hwnd;
+  di.hDC = dc;
+  di.rcItem = client;
+  SendMessageA(parent, WM_DRAWITEM, static_cast<WPARAM>(di.CtlID), reinterpret_cast<LPARAM>(&di));
+}
+
+// The size of a BM_SETIMAGE picture (0 × 0 when there is none or it is gone).
+SIZE imageSize(const Button& b) {
+  SIZE s{0, 0};
+  if (!b.image()) return s;
+  if (b.imageType() == IMAGE_BITMAP) {
+    BITMAP bm;
+    if (GetObjectA(HBITMAP(b.image()), sizeof bm, &bm)) s = SIZE{bm.bmWidth, bm.bmHeight};
+  } else if (!GetIconSize(HICON(b.image()), &s)) {
+    s = SIZE{0, 0};
+  }
+  return s;
+}
+
 }  // namespace
 
 void PaintControl(const Button& b, HDC dc) {
   const HWND hwnd = b.hwnd();
   const RECT client = ClientRect(hwnd);
   const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
-  const ButtonKind kind = KindOfButtonStyle(style);
+  const bool pushLike = IsPushLikeStyle(style);
+  const ButtonKind kind = pushLike ? ButtonKind::Push : KindOfButtonStyle(style);
   const bool enabled = IsWindowEnabled(hwnd) != FALSE;
   const bool focused = HasFocus(hwnd);
-  const std::string text = WindowText(hwnd);
   DcScope scope(dc, FontOrDefault(b.font()));
+  if (kind == ButtonKind::OwnerDraw) {
+    paintOwnerDrawn(b, dc, client, enabled, focused);
+    return;
+  }
+  const std::string text = WindowText(hwnd);
   const ButtonLayout l = LayoutButton(style, client);
+  const bool pushed = b.pushed() || (pushLike && b.check() != BST_UNCHECKED);
 
   if (kind == ButtonKind::Push) {
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    paintPushFrame(b, dc, client, IsDefaultPushStyle(style));
+    paintPushFrame(dc, client, IsDefaultPushStyle(style), pushed);
   } else {
     const HBRUSH background = ParentColors(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_3DFACE);
     FillRect(dc, &client, background);
   }
 
+  const bool picture = (style & (BS_BITMAP | BS_ICON)) && kind != ButtonKind::GroupBox && b.image();
   UINT flags = 0;
-  RECT at = PlaceText(dc, text, l.text, l.horizontal, l.vertical, l.wrap, &flags);
+  RECT at;
+  if (picture) {
+    const SIZE s = imageSize(b);
+    at = PlaceBox(s.cx, s.cy, l.text, l.horizontal, l.vertical);
+  } else {
+    at = PlaceText(dc, text, l.text, l.horizontal, l.vertical, l.wrap, PrefixFlagsOf(hwnd), &flags);
+  }
   if (kind == ButtonKind::GroupBox) {
     paintGroupBox(dc, client, text, at, MeasureFont(FontOrDefault(b.font())).height);
   } else if (kind == ButtonKind::CheckBox) {
     paintCheckBox(b, dc, l, enabled);
+  } else if (kind == ButtonKind::Radio) {
+    paintRadio(b, dc, l, enabled);
   }
-  if (kind == ButtonKind::Push && b.pushed()) OffsetRect(&at, 1, 1);
-  if (!text.empty()) DrawLabel(dc, text, at, flags, enabled);
+  if (kind == ButtonKind::Push && pushed) OffsetRect(&at, 1, 1);
+  if (picture) {
+    const UINT type = b.imageType() == IMAGE_BITMAP ? DST_BITMAP : DST_ICON;
+    DrawStateA(dc, HBRUSH{}, nullptr, static_cast<LPARAM>(b.image()), 0, at.left, at.top, RectWidth(at),
+               RectHeight(at), type | (enabled ? DSS_NORMAL : DSS_DISABLED));
+  } else if (!text.empty()) {
+    DrawLabel(dc, text, at, flags, enabled);
+  }
 
-  if (focused && kind != ButtonKind::GroupBox) {
+  const bool focusHidden = SendMessageA(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS;
+  if (focused && !focusHidden && kind != ButtonKind::GroupBox) {
     RECT focus;
     if (kind == ButtonKind::Push) {
       focus = client;
@@ -113,7 +208,7 @@ void PaintControl(const Button& b, HDC dc) {
       InflateRect(&focus, 1, 1);
       IntersectRect(&focus, &focus, &client);
     }
-    if (!text.empty() || kind == ButtonKind::Push) DrawFocusRect(dc, &focus);
+    if (!text.empty() || picture || kind == ButtonKind::Push) DrawFocusRect(dc, &focus);
   }
 }
 

@@ -19,16 +19,28 @@ constexpr uint32_t kClassic[COLOR_COUNT] = {
 
 UINT g_doubleClickTime = 500;
 bool g_animation = true;
+// Accelerator underlines shown at all times (otherwise from the first Alt press on), off by
+// default as on the Linux desktops.
+bool g_keyboardCues = false;
 
-void defaultFont(LOGFONTA& lf, LONG weight) {
+// The fonts of controls and messages are the dialog face (its metric twin, the narrow sans,
+// where installed), so layouts designed for it keep their sizes; captions use the desktop's
+// own sans.
+constexpr const char* kDialogFace = "Tahoma";
+constexpr const char* kCaptionFace = "DejaVu Sans";
+
+void defaultFont(LOGFONTA& lf, LONG weight, const char* face = kDialogFace) {
   lf = LOGFONTA{};
   lf.lfHeight = -11;  // 8 points at 96 dots per inch
   lf.lfWeight = weight;
   lf.lfCharSet = DEFAULT_CHARSET;
-  std::strcpy(lf.lfFaceName, "DejaVu Sans");
+  std::strcpy(lf.lfFaceName, face);
 }
 
 }  // namespace
+
+WORD InitialUiState() { return g_keyboardCues ? 0 : UISF_HIDEACCEL; }
+
 }  // namespace win::core
 
 namespace win {
@@ -142,10 +154,10 @@ BOOL SystemParametersInfoA(UINT action, UINT uiParam, void* pv, UINT) {
       n.iBorderWidth = 1;
       n.iScrollWidth = n.iScrollHeight = 16;
       n.iCaptionWidth = n.iCaptionHeight = 18;
-      defaultFont(n.lfCaptionFont, FW_BOLD);
+      defaultFont(n.lfCaptionFont, FW_BOLD, kCaptionFace);
       n.iSmCaptionWidth = 12;
       n.iSmCaptionHeight = 15;
-      defaultFont(n.lfSmCaptionFont, FW_BOLD);
+      defaultFont(n.lfSmCaptionFont, FW_BOLD, kCaptionFace);
       n.iMenuWidth = n.iMenuHeight = 18;
       defaultFont(n.lfMenuFont, FW_NORMAL);
       defaultFont(n.lfStatusFont, FW_NORMAL);
@@ -175,9 +187,15 @@ BOOL SystemParametersInfoA(UINT action, UINT uiParam, void* pv, UINT) {
       if (!pv) return FALSE;
       *static_cast<UINT*>(pv) = action == SPI_GETWHEELSCROLLLINES ? 3 : action == SPI_GETMENUSHOWDELAY ? 400 : 1;
       return TRUE;
+    case SPI_GETKEYBOARDCUES:
+      if (!pv) return FALSE;
+      *static_cast<BOOL*>(pv) = g_keyboardCues ? TRUE : FALSE;
+      return TRUE;
+    case SPI_SETKEYBOARDCUES:  // the value comes in pvParam itself
+      g_keyboardCues = pv != nullptr;
+      return TRUE;
     case SPI_GETDRAGFULLWINDOWS:
     case SPI_GETFONTSMOOTHING:
-    case SPI_GETKEYBOARDCUES:
     case SPI_GETMENUANIMATION:
     case SPI_GETFLATMENU:
     case SPI_GETDROPSHADOW:
