@@ -32,5 +32,6 @@
 #include "win/SystemMetrics.h"
 #include "win/SystemTime.h"
 #include "win/Text.h"
+#include "win/Theme.h"
 #include "win/Types.h"
 #include "win/User.h"

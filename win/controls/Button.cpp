@@ -32,6 +32,18 @@ bool IsPushLikeStyle(DWORD style) {
   return (style & BS_PUSHLIKE) && (k == ButtonKind::CheckBox || k == ButtonKind::Radio);
 }
 
+Button::~Button() {
+  if (theme_) CloseThemeData(theme_);
+}
+
+HTHEME Button::theme() const {
+  if (!themeAsked_) {
+    themeAsked_ = true;
+    theme_ = OpenThemeData(hwnd_, u"Button");
+  }
+  return theme_;
+}
+
 DWORD Button::style() const { return static_cast<DWORD>(GetWindowLongA(hwnd_, GWL_STYLE)); }
 
 void Button::invalidate() const { InvalidateRect(hwnd_, nullptr, FALSE); }
@@ -225,6 +237,12 @@ LRESULT Button::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       invalidate();
       return 0;
     case WM_STYLECHANGED: invalidate(); return 0;
+    case WM_THEMECHANGED:
+      if (theme_) CloseThemeData(theme_);
+      theme_ = HTHEME{};
+      themeAsked_ = false;
+      invalidate();
+      return 0;
     default: return DefWindowProcA(hwnd_, msg, wParam, lParam);
   }
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "win/ButtonControl.h"
+#include "win/Theme.h"
 #include "win/controls/ControlSupport.h"
 
 namespace win::controls {
@@ -36,11 +37,15 @@ struct ButtonLayout {
 inline constexpr int kCheckBoxSize = 13;
 inline constexpr int kRadioSize = 12;
 inline constexpr int kCheckBoxGap = 4;  // between the square and the caption
-ButtonLayout LayoutButton(DWORD style, const RECT& client);
+// boxSize: the check square or radio circle's size (0: the classic kCheckBoxSize / kRadioSize).
+ButtonLayout LayoutButton(DWORD style, const RECT& client, int boxSize = 0);
 
 class Button {
  public:
   explicit Button(HWND hwnd) : hwnd_(hwnd) {}
+  ~Button();
+  Button(const Button&) = delete;
+  Button& operator=(const Button&) = delete;
   LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
   // What painting needs.
@@ -51,6 +56,9 @@ class Button {
   // BM_SETIMAGE's picture (a bitmap or an icon handle's number) and its IMAGE_ type.
   uintptr_t image() const { return image_; }
   UINT imageType() const { return imageType_; }
+  // The "Button" theme while the window follows the visual style, else null (opened on
+  // first use, dropped when the theme changes).
+  HTHEME theme() const;
 
  private:
   DWORD style() const;
@@ -72,6 +80,8 @@ class Button {
   HFONT font_;
   uintptr_t image_ = 0;
   UINT imageType_ = 0;
+  mutable HTHEME theme_;
+  mutable bool themeAsked_ = false;
 };
 
 // Draws the button into dc (client coordinates).

@@ -30,7 +30,7 @@ Align verticalOf(DWORD style) {
 
 }  // namespace
 
-ButtonLayout LayoutButton(DWORD style, const RECT& client) {
+ButtonLayout LayoutButton(DWORD style, const RECT& client, int boxSize) {
   if (IsPushLikeStyle(style)) style = (style & ~BS_TYPEMASK) | BS_PUSHBUTTON;
   ButtonLayout out{};
   out.vertical = verticalOf(style);
@@ -38,7 +38,9 @@ ButtonLayout LayoutButton(DWORD style, const RECT& client) {
   switch (KindOfButtonStyle(style)) {
     case ButtonKind::CheckBox:
     case ButtonKind::Radio: {
-      const int size = KindOfButtonStyle(style) == ButtonKind::Radio ? kRadioSize : kCheckBoxSize;
+      const int size = boxSize > 0                                      ? boxSize
+                       : KindOfButtonStyle(style) == ButtonKind::Radio ? kRadioSize
+                                                                       : kCheckBoxSize;
       out.horizontal = horizontalOf(style, Align::Start);
       const bool boxRight = style & BS_LEFTTEXT;
       const int top = out.vertical == Align::Start ? client.top

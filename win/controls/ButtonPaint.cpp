@@ -145,6 +145,70 @@ SIZE imageSize(const Button& b) {
   return s;
 }
 
+// The themed look: the part of the visual style for each kind and state, on the parent's
+// colours; the caption in the style's text colour.
+int themedState(ButtonKind kind, const Button& b, bool enabled, bool focused, bool isDefault) {
+  if (kind == ButtonKind::Push) {
+    return !enabled ? PBS_DISABLED : b.pushed() ? PBS_PRESSED : (focused || isDefault) ? PBS_DEFAULTED : PBS_NORMAL;
+  }
+  if (kind == ButtonKind::GroupBox) return enabled ? GBS_NORMAL : GBS_DISABLED;
+  const int phase = !enabled ? 3 : b.pushed() ? 2 : 0;
+  const int group = b.check() == BST_CHECKED ? 1 : b.check() == BST_INDETERMINATE && kind == ButtonKind::CheckBox ? 2 : 0;
+  return group * 4 + phase + 1;
+}
+
+void paintThemed(const Button& b, HDC dc, HTHEME theme, DWORD style, ButtonKind kind, const RECT& client,
+                 bool enabled, bool focused) {
+  const HWND hwnd = b.hwnd();
+  const bool pushLike = IsPushLikeStyle(style);
+  const ButtonKind look = pushLike ? ButtonKind::Push : kind;
+  const int part = look == ButtonKind::Push       ? BP_PUSHBUTTON
+                   : look == ButtonKind::Radio    ? BP_RADIOBUTTON
+                   : look == ButtonKind::GroupBox ? BP_GROUPBOX
+                                                  : BP_CHECKBOX;
+  int state = themedState(look, b, enabled, focused, IsDefaultPushStyle(style));
+  if (pushLike && enabled && b.check() != BST_UNCHECKED) state = PBS_PRESSED;
+  const HBRUSH background =
+      ParentColors(hwnd, dc, look == ButtonKind::Push ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC, COLOR_3DFACE);
+  FillRect(dc, &client, background);
+  SIZE glyph{0, 0};
+  if (part == BP_CHECKBOX || part == BP_RADIOBUTTON) GetThemePartSize(theme, dc, part, state, nullptr, TS_DRAW, &glyph);
+  const ButtonLayout l = LayoutButton(style, client, glyph.cx);
+  const std::string text = WindowText(hwnd);
+  const bool picture = (style & (BS_BITMAP | BS_ICON)) && look != ButtonKind::GroupBox && b.image();
+  UINT flags = 0;
+  RECT at = picture ? PlaceBox(imageSize(b).cx, imageSize(b).cy, l.text, l.horizontal, l.vertical)
+                    : PlaceText(dc, text, l.text, l.horizontal, l.vertical, l.wrap, PrefixFlagsOf(hwnd), &flags);
+  if (part == BP_PUSHBUTTON) {
+    DrawThemeBackground(theme, dc, part, state, &client, nullptr);
+  } else if (part == BP_GROUPBOX) {
+    RECT frame = client;
+    frame.top += RectHeight(at) / 2;
+    DrawThemeBackground(theme, dc, part, state, &frame, nullptr);
+    RECT gap = at;
+    InflateRect(&gap, 2, 0);
+    if (!text.empty()) FillRect(dc, &gap, background);
+  } else {
+    DrawThemeBackground(theme, dc, part, state, &l.box, nullptr);
+  }
+  if (picture) {
+    const UINT type = b.imageType() == IMAGE_BITMAP ? DST_BITMAP : DST_ICON;
+    DrawStateA(dc, HBRUSH{}, nullptr, static_cast<LPARAM>(b.image()), 0, at.left, at.top, RectWidth(at),
+               RectHeight(at), type | (enabled ? DSS_NORMAL : DSS_DISABLED));
+  } else if (!text.empty()) {
+    COLORREF color;
+    if (GetThemeColor(theme, part, state, TMT_TEXTCOLOR, &color) == S_OK) SetTextColor(dc, color);
+    DrawTextA(dc, text.data(), static_cast<int>(text.size()), &at, flags);
+  }
+  const bool focusHidden = SendMessageA(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS;
+  if (focused && !focusHidden && part != BP_PUSHBUTTON && part != BP_GROUPBOX && (!text.empty() || picture)) {
+    RECT focus = at;
+    InflateRect(&focus, 1, 1);
+    IntersectRect(&focus, &focus, &client);
+    DrawFocusRect(dc, &focus);
+  }
+}
+
 }  // namespace
 
 void PaintControl(const Button& b, HDC dc) {
@@ -158,6 +222,10 @@ void PaintControl(const Button& b, HDC dc) {
   DcScope scope(dc, FontOrDefault(b.font()));
   if (kind == ButtonKind::OwnerDraw) {
     paintOwnerDrawn(b, dc, client, enabled, focused);
+    return;
+  }
+  if (const HTHEME theme = b.theme()) {
+    paintThemed(b, dc, theme, style, KindOfButtonStyle(style), client, enabled, focused);
     return;
   }
   const std::string text = WindowText(hwnd);

@@ -1,5 +1,6 @@
 // GetSystemMetrics, SystemParametersInfo, the classic system colour table and its brushes.
 #include "win/SystemMetrics.h"
+#include "win/Theme.h"
 
 #include <cstring>
 
@@ -16,6 +17,13 @@ constexpr uint32_t kClassic[COLOR_COUNT] = {
     0x000000, 0xFFFFFF, 0xD4D0C8, 0xD4D0C8, 0x808080, 0x0A246A, 0xFFFFFF, 0xD4D0C8,
     0x808080, 0x808080, 0x000000, 0xD4D0C8, 0xFFFFFF, 0x404040, 0xD4D0C8, 0x000000,
     0xFFFFE1, 0xB5B5B5, 0x000080, 0xA6CAF0, 0xC0C0C0, 0x316AC5, 0xD4D0C8};
+
+// The palette that goes with the built-in visual style (win/Theme.h), as 0xRRGGBB.
+constexpr uint32_t kFlat[COLOR_COUNT] = {
+    0xE8E8E7, 0x3D3846, 0xDEDDDA, 0xEBEBED, 0xFFFFFF, 0xFFFFFF, 0x9A9996, 0x2E3436,
+    0x2E3436, 0x2E3436, 0xDEDDDA, 0xEBEBED, 0xC0BFBC, 0x3584E4, 0xFFFFFF, 0xF6F5F4,
+    0xC0BFBC, 0x9A9996, 0x2E3436, 0x929595, 0xFFFFFF, 0x77767B, 0xFAFAF9, 0x2E3436,
+    0xFAFAF9, 0xB5B5B5, 0x1A5FB4, 0xDEDDDA, 0xEBEBED, 0x3584E4, 0xF6F5F4};
 
 UINT g_doubleClickTime = 500;
 bool g_animation = true;
@@ -48,19 +56,20 @@ using namespace core;
 
 COLORREF GetSysColor(int index) {
   if (index < 0 || index >= COLOR_COUNT) return 0;
-  const uint32_t c = kClassic[index];
+  const uint32_t c = (IsThemeActive() ? kFlat : kClassic)[index];
   return RGB(static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c));
 }
 
 HBRUSH GetSysColorBrush(int index) {
-  static HBRUSH brushes[COLOR_COUNT];
+  static HBRUSH brushes[2][COLOR_COUNT];  // classic, flat
   if (index < 0 || index >= COLOR_COUNT) return HBRUSH{};
-  if (!brushes[index]) {
+  HBRUSH& slot = brushes[IsThemeActive() ? 1 : 0][index];
+  if (!slot) {
     auto b = std::make_unique<BrushObject>(BS_SOLID, GetSysColor(index));
     b->stock = true;
-    brushes[index] = HBRUSH(AddGdiObject(std::move(b)));
+    slot = HBRUSH(AddGdiObject(std::move(b)));
   }
-  return brushes[index];
+  return slot;
 }
 
 UINT GetDoubleClickTime() { return g_doubleClickTime; }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "win/theme/ThemeData.h"
+
 
 namespace win {
 namespace {
@@ -24,7 +26,11 @@ struct Slot {
 };
 
 std::vector<Slot>& slots() {
-  static std::vector<Slot> table;
+  static std::vector<Slot> table = [] {
+    std::vector<Slot> t;
+    t.push_back(Slot{theme::Library()});
+    return t;
+  }();
   return table;
 }
 
