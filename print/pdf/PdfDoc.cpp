@@ -53,7 +53,7 @@ bool Flush(FileHandle file, std::string& out, uint64_t& flushed) {
 
 }  // namespace
 
-TPdfDoc::TPdfDoc(const PdfDocSetup& setup) : trailer_(&xref_), createFontPackage_(setup.createFontPackage) {
+TPdfDoc::TPdfDoc(const PdfDocSetup& setup) : trailer_(&xref_) {
   catalog_ = xref_.AddObject(std::make_unique<TPdfDictionary>(&xref_));
   catalog_->SetName("Type", "Catalog");
   trailer_.dictionary.Set("Root", *catalog_);
@@ -70,9 +70,21 @@ TPdfDoc::TPdfDoc(const PdfDocSetup& setup) : trailer_(&xref_), createFontPackage
   pagesDict_->Set("Kids", std::move(kids));
   pagesDict_->SetNumber("Count", 0);
   catalog_->Set("Pages", *pagesDict_);
+
+  static const bool registered = (RegisterFontSubsetLibrary(), true);
+  (void)registered;
+  if (const win::HMODULE library = win::LoadLibraryA(kFontSubLibrary)) {
+    createFontPackage_ = win::GetProcAddressAs<CreateFontPackageFunction>(library, kCreateFontPackage);
+    if (setup.keepLibrary)
+      setup.keepLibrary(library);
+    else
+      fontSub_ = library;
+  }
 }
 
-TPdfDoc::~TPdfDoc() = default;
+TPdfDoc::~TPdfDoc() {
+  if (fontSub_) win::FreeLibrary(fontSub_);
+}
 
 void TPdfDoc::AddPage(int sizeIndex, int orientation) {
   const PageSizeEntry* size = PageSizeOf(sizeIndex);

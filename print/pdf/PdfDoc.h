@@ -6,6 +6,9 @@
 // entry 0 is "0000000000 65535 f"), and the trailer (Size, Root, Info), "startxref", the
 // table's offset and "%%EOF".
 //
+// Creation loads the font-subsetting library "FontSub.dll" and looks up its entry point
+// "CreateFontPackage"; without it fonts are embedded without their files.
+//
 // Object order at creation: 1 the catalog (Type /Catalog, Pages), 2 the Info dictionary
 // (Producer, CreationDate "D:YYYYMMDDHHMMSS"; Creator and Title come later), 3 the pages
 // dictionary (Type /Pages, Kids, Count). Each page adds the page dictionary (Type /Page,
@@ -22,6 +25,7 @@
 
 #include "print/pdf/FontPackage.h"
 #include "print/pdf/PdfObjects.h"
+#include "win/Kernel.h"
 #include "win/Metafile.h"
 
 namespace xb {
@@ -38,11 +42,12 @@ class TPdfFont final : public TPdfDictionary {
   TPdfDictionary* descriptor = nullptr;
 };
 
-// What a document is made with: the producer text (the application's title) and the
-// font-subsetting entry point (null: fonts are embedded without their files).
+// What a document is made with: the producer text (the application's title) and where the
+// handle of the font-subsetting library goes once loaded (the application's library list,
+// which frees it at exit; null: the document frees it).
 struct PdfDocSetup {
   std::string producer;
-  CreateFontPackageFunction createFontPackage = nullptr;
+  void (*keepLibrary)(win::HMODULE library) = nullptr;
 };
 
 class TPdfDoc {
@@ -128,7 +133,8 @@ class TPdfDoc {
   std::vector<Image> images_;
   int imageCount_ = 0;
   std::string fileName_;
-  CreateFontPackageFunction createFontPackage_;
+  win::HMODULE fontSub_;  // the subsetting library while the document owns it
+  CreateFontPackageFunction createFontPackage_ = nullptr;
   std::unique_ptr<EmfTranslator> translator_;
 };
 

@@ -167,9 +167,14 @@ std::string PdfTest::file(const std::string& name) const { return dir_ + "/" + n
 std::unique_ptr<xb::TPdfDoc> PdfTest::document(bool subset) const {
   xb::PdfDocSetup setup;
   setup.producer = "Prueba";
-  setup.createFontPackage = subset ? &xb::HbCreateFontPackage : nullptr;
+  if (subset) return std::make_unique<xb::TPdfDoc>(setup);
+  const LibraryStandIn absent(BuiltinLibrary{xb::kFontSubLibrary, [](const char*) { return FARPROC{}; },
+                                             [] { return false; }});
   return std::make_unique<xb::TPdfDoc>(setup);
 }
+
+LibraryStandIn::LibraryStandIn(const BuiltinLibrary& library) { RegisterBuiltinLibrary(library); }
+LibraryStandIn::~LibraryStandIn() { xb::RegisterFontSubsetLibrary(); }
 
 std::string PdfTest::writePages(const std::vector<HENHMETAFILE>& pages, const std::string& name) {
   auto doc = document();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "print/pdf/PdfDoc.h"
+#include "win/Kernel.h"
 #include "win/Windows.h"
 
 namespace pdftest {
@@ -69,13 +70,21 @@ class PageRecording {
 // A font of `points` in page units (as the printer's font is made).
 HFONT PageFont(const char* face, int points, bool bold = false, bool italic = false, bool underline = false);
 
+// Another provider of "FontSub.dll" while it lives; ours again afterwards.
+class LibraryStandIn {
+ public:
+  explicit LibraryStandIn(const BuiltinLibrary& library);
+  ~LibraryStandIn();
+};
+
 class PdfTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
   // A path in the test's private folder.
   std::string file(const std::string& name) const;
-  // A document with the test producer, subsetting through our provider.
+  // A document with the test producer, subsetting through our provider (or with the
+  // subsetting library absent).
   std::unique_ptr<xb::TPdfDoc> document(bool subset = true) const;
   // Writes a document of the given pages (each A4 portrait) and answers its file name.
   std::string writePages(const std::vector<HENHMETAFILE>& pages, const std::string& name = "out.pdf");

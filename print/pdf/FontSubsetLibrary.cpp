@@ -1,0 +1,20 @@
+// The font-subsetting library as the platform layer's built-in library "FontSub.dll" (see
+// FontPackage.h).
+#include <cstring>
+
+#include "print/pdf/FontPackage.h"
+#include "win/Kernel.h"
+
+namespace xb {
+namespace {
+
+win::FARPROC Find(const char* name) {
+  if (std::strcmp(name, kCreateFontPackage) == 0) return reinterpret_cast<win::FARPROC>(&HbCreateFontPackage);
+  return nullptr;
+}
+
+}  // namespace
+
+void RegisterFontSubsetLibrary() { win::RegisterBuiltinLibrary(win::BuiltinLibrary{kFontSubLibrary, &Find}); }
+
+}  // namespace xb
