@@ -48,8 +48,8 @@ inline constexpr uint32_t ERR_PARAMETER0 = 1100;
 inline constexpr const char* kFontSubLibrary = "FontSub.dll";
 inline constexpr const char* kCreateFontPackage = "CreateFontPackage";
 
-// Registers our provider as the built-in library "FontSub.dll" (again: ours replaces
-// another provider registered under that name).
+// Registers our provider as the built-in library "FontSub.dll" (done when the program
+// starts; again later, ours replaces another provider registered under that name).
 void RegisterFontSubsetLibrary();
 
 // Our provider (HarfBuzz). Supports the subset flag (a keep list of character codes),

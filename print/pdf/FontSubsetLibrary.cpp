@@ -1,5 +1,5 @@
 // The font-subsetting library as the platform layer's built-in library "FontSub.dll" (see
-// FontPackage.h).
+// FontPackage.h), registered when the program starts.
 #include <cstring>
 
 #include "print/pdf/FontPackage.h"
@@ -16,5 +16,11 @@ win::FARPROC Find(const char* name) {
 }  // namespace
 
 void RegisterFontSubsetLibrary() { win::RegisterBuiltinLibrary(win::BuiltinLibrary{kFontSubLibrary, &Find}); }
+
+namespace {
+// Every program that can write PDF files has the library from its start (this file is
+// linked with the document, which loads it), so a provider registered later replaces it.
+const bool kRegistered = (RegisterFontSubsetLibrary(), true);
+}  // namespace
 
 }  // namespace xb

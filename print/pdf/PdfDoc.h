@@ -90,11 +90,10 @@ class TPdfDoc {
   // A new image XObject (added as an object) of 8-bit RGB samples and, when mask is given, a
   // stencil mask of 1 bit per sample (rows padded to bytes; 1 = not painted). It joins the
   // current page's XObject resources under its name.
-  void AddImage(std::string_view name, int width, int height, std::string&& samples,
-                std::string* mask = nullptr);
-  // An image already in the document whose samples and mask equal these (same size), or
-  // null: pages that show the same picture share one XObject.
-  const TPdfStream* FindImage(int width, int height, std::string_view samples, const std::string* mask) const;
+  const TPdfStream& AddImage(std::string_view name, int width, int height, std::string&& samples,
+                             std::string* mask = nullptr);
+  // The images of the document in the order they were added.
+  const std::vector<const TPdfStream*>& Images() const { return images_; }
   // Puts an image of the document into the current page's XObject resources (once per page).
   void UseImage(const TPdfStream& image);
   // The image's resource name.
@@ -103,10 +102,6 @@ class TPdfDoc {
   const TPdfXref& Xref() const { return xref_; }
 
  private:
-  struct Image {
-    TPdfStream* stream;
-    uint64_t hash;
-  };
   // Writes the file into out; flush(last) may hand out's bytes on (and empty it) and
   // answers how many bytes were handed on so far.
   template <class Flush>
@@ -130,7 +125,7 @@ class TPdfDoc {
   TPdfStream* content_ = nullptr;
   double pageHeightPt_ = 0;
   std::vector<TPdfFont*> fonts_;
-  std::vector<Image> images_;
+  std::vector<const TPdfStream*> images_;
   int imageCount_ = 0;
   std::string fileName_;
   win::HMODULE fontSub_;  // the subsetting library while the document owns it

@@ -32,6 +32,8 @@ struct ToolResult {
 ToolResult RunTool(const std::string& command);
 
 std::string ReadFile(const std::string& path);
+// How often `what` occurs in `text`.
+size_t Count(const std::string& text, const std::string& what);
 
 // A grey picture, one byte per pixel (0 black, 255 white).
 struct GreyPicture {
@@ -65,6 +67,20 @@ class PageRecording {
 
  private:
   HDC dc_;
+};
+
+// A page metafile built from raw records (for the records the platform layer does not record
+// itself): a recorded header, the records added, EOF.
+class RawPage {
+ public:
+  RawPage();
+  // A record of `type` whose body (after type and size) is these 32-bit values.
+  void add(DWORD type, const std::vector<int32_t>& body);
+  void addBytes(const std::vector<uint8_t>& record);
+  HENHMETAFILE finish();
+
+ private:
+  std::vector<uint8_t> bytes_;
 };
 
 // A font of `points` in page units (as the printer's font is made).
