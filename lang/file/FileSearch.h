@@ -25,4 +25,8 @@ namespace xb {
 FileHandle FileOpenSearch(const char* name, const char* defaultExtension, uint16_t flags, const char* searchList,
                           ErrorRecord* record);
 
+// The name under which the last successful FileOpenSearch opened its file ("" after a
+// failure); valid until the next call.
+const char* FileOpenSearchName();
+
 }  // namespace xb
