@@ -137,6 +137,24 @@ Status NtxUnlock(NtxArea* area, NtxOrder& order);
 // After a change of the tree: the change counter and the header's first bytes as the mode
 // requires.
 Status NtxChanged(NtxArea* area, NtxOrder& order);
+// Shows the area record n, read into `scratch` (record length bytes), for the length of a
+// scope without moving it: key and FOR expressions read their fields from the area's buffer.
+// The area's own record, buffer and flags are back when the scope ends.
+class NtxRecordPeek {
+ public:
+  NtxRecordPeek(DbfArea* area, uint8_t* scratch);
+  ~NtxRecordPeek();
+  NtxRecordPeek(const NtxRecordPeek&) = delete;
+  NtxRecordPeek& operator=(const NtxRecordPeek&) = delete;
+  // Reads record n; false when it cannot be read.
+  bool Show(uint32_t n);
+
+ private:
+  DbfArea* area_;
+  uint8_t* buffer_;
+  uint32_t number_, valid_, positioned_, deleted_;
+  uint8_t* scratch_;
+};
 // GoCold and GoHot of the driver.
 Status NtxGoCold(WorkArea* area);
 Status NtxGoHot(WorkArea* area);

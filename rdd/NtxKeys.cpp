@@ -120,41 +120,6 @@ Status UpdateOrder(NtxArea* area, uint16_t index, bool appended, Orphan* orphan,
   return status;
 }
 
-// Shows the area record n read into `scratch` for the length of a scope, without moving it:
-// the key expressions read their fields from the area's buffer.
-class RecordPeek {
- public:
-  RecordPeek(DbfArea* area, uint8_t* scratch)
-      : area_(area), buffer_(area->buffer), number_(area->recordNumber), valid_(area->bufferValid),
-        positioned_(area->positioned), deleted_(area->deleted), scratch_(scratch) {}
-  ~RecordPeek() {
-    area_->buffer = buffer_;
-    area_->recordNumber = number_;
-    area_->bufferValid = valid_;
-    area_->positioned = positioned_;
-    area_->deleted = deleted_;
-  }
-  RecordPeek(const RecordPeek&) = delete;
-  RecordPeek& operator=(const RecordPeek&) = delete;
-
-  // Reads record n; false when it cannot be read.
-  bool Show(uint32_t n) {
-    if (DbfReadRecord(area_, n, scratch_) != static_cast<int64_t>(area_->recordLength)) return false;
-    area_->buffer = scratch_;
-    area_->recordNumber = n;
-    area_->bufferValid = 1;
-    area_->positioned = 1;
-    area_->deleted = scratch_[0] == kDbfDeleted;
-    return true;
-  }
-
- private:
-  DbfArea* area_;
-  uint8_t* buffer_;
-  uint32_t number_, valid_, positioned_, deleted_;
-  uint8_t* scratch_;
-};
-
 // Gives an orphaned key of a unique order its next lowest record: the first record of the
 // table, other than the one that left it, that has the key and belongs to the order.
 Status Resolve(NtxArea* area, const Orphan& orphan) {
@@ -167,7 +132,7 @@ Status Resolve(NtxArea* area, const Orphan& orphan) {
   uint8_t key[kMaxKeySize];
   uint32_t heir = 0;
   {
-    RecordPeek peek(area, scratch);
+    NtxRecordPeek peek(area, scratch);
     const uint32_t left = area->recordNumber;
     for (uint32_t n = 1; n <= area->recordCount && heir == 0; ++n) {
       if (n == left || !peek.Show(n)) continue;
@@ -203,6 +168,30 @@ void NtxRecordKey(NtxArea* area, NtxOrder& order, uint8_t* out, bool* belongs) {
   if (Ops(area).EvalBlock(area, *order.keyBlock) != kRddOk) InternalError(kIntNtxEvaluation);
   if (!KeyImageOf(*area->result, size, order.tree.Header().decimals, reinterpret_cast<char*>(out)))
     InternalError(kIntNtxKeyType);
+}
+
+// ---- looking at other records --------------------------------------------------------------
+
+NtxRecordPeek::NtxRecordPeek(DbfArea* area, uint8_t* scratch)
+    : area_(area), buffer_(area->buffer), number_(area->recordNumber), valid_(area->bufferValid),
+      positioned_(area->positioned), deleted_(area->deleted), scratch_(scratch) {}
+
+NtxRecordPeek::~NtxRecordPeek() {
+  area_->buffer = buffer_;
+  area_->recordNumber = number_;
+  area_->bufferValid = valid_;
+  area_->positioned = positioned_;
+  area_->deleted = deleted_;
+}
+
+bool NtxRecordPeek::Show(uint32_t n) {
+  if (DbfReadRecord(area_, n, scratch_) != static_cast<int64_t>(area_->recordLength)) return false;
+  area_->buffer = scratch_;
+  area_->recordNumber = n;
+  area_->bufferValid = 1;
+  area_->positioned = 1;
+  area_->deleted = scratch_[0] == kDbfDeleted;
+  return true;
 }
 
 // ---- locks ----------------------------------------------------------------------------------
