@@ -121,7 +121,8 @@ const DriverTable& NtxSuper();
 Status NtxRaise(NtxArea* area, uint16_t subcode, uint16_t gencode, uint16_t flags, uint16_t oscode,
                 const char* filename, uint16_t tries = 0);
 // Raises the error a tree status stands for (corruption 1012, read 1010, write 1011; a stack
-// fault writes its message first); answers kRddFailure when the default was taken.
+// fault writes its message first); answers kRddFailure when the default was taken, and 0
+// for kOk (nothing raised).
 Status NtxTreeError(NtxArea* area, const NtxOrder& order, NtxStatus status);
 
 // ---- keys and updates (NtxKeys.cpp) ----------------------------------------------------------

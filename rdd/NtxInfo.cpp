@@ -45,10 +45,6 @@ void AnswerLogical(Item* out, bool v) {
   if (out) SetLogical(*out, v);
 }
 
-Status TreeStatus(NtxArea* area, NtxOrder& order, NtxStatus st) {
-  return st == NtxStatus::kOk ? kRddOk : NtxTreeError(area, order, st);
-}
-
 bool Scoped(const NtxOrder& order) { return order.scopeTop.value || order.scopeBottom.value; }
 
 // Walks the entries of the scope from its first one; `visit` answers false to stop. Leaves
@@ -74,7 +70,7 @@ Status KeyCount(NtxArea* area, NtxOrder& order, uint32_t* count) {
     st = order.tree.CountKeys(*count);
   }
   order.tree.Invalidate();
-  return TreeStatus(area, order, st);
+  return NtxTreeError(area, order, st);
 }
 
 // The 1-based position of the current record's entry (0 when it is not in the order).
@@ -90,7 +86,7 @@ Status KeyPosition(NtxArea* area, NtxOrder& order, uint32_t* position) {
   });
   if (found) *position = n;
   else order.tree.Invalidate();
-  return TreeStatus(area, order, st);
+  return NtxTreeError(area, order, st);
 }
 
 // Moves to the entry at a 1-based position of the scope (nowhere when there is none).
@@ -99,7 +95,7 @@ Status KeyGoto(NtxArea* area, NtxOrder& order, uint32_t position) {
   NtxStatus st = NtxStatus::kOk;
   bool reached = false;
   if (position > 0) st = WalkScope(order, [&] { return !(reached = ++n == position); });
-  if (st != NtxStatus::kOk) return TreeStatus(area, order, st);
+  if (st != NtxStatus::kOk) return NtxTreeError(area, order, st);
   if (!reached) order.tree.Invalidate();
   if (NtxOrder* controlling = Controlling(area); controlling && controlling != &order) controlling->tree.Invalidate();
   return NtxSuper().GoTo(area, reached ? order.tree.Record() : 0);

@@ -42,26 +42,22 @@ struct Orphan {
   uint8_t key[kMaxKeySize];
 };
 
-Status TreeStatus(NtxArea* area, NtxOrder& order, NtxStatus st) {
-  return st == NtxStatus::kOk ? kRddOk : NtxTreeError(area, order, st);
-}
-
 // Inserts (key, record); in a unique order only when no entry has an equal key, or in place
 // of such an entry with a higher record number.
 Status InsertEntry(NtxArea* area, NtxOrder& order, const uint8_t* key, uint32_t record) {
   NtxTree& tree = order.tree;
   if (order.Unique()) {
-    if (NtxStatus st = tree.Seek(key, order.KeySize(), false); st != NtxStatus::kOk) return TreeStatus(area, order, st);
+    if (NtxStatus st = tree.Seek(key, order.KeySize(), false); st != NtxStatus::kOk) return NtxTreeError(area, order, st);
     if (tree.Positioned() && SameKey(order, tree.Key(), key)) {
       const uint32_t holder = tree.Record();
       if (holder <= record) return kRddOk;
       uint8_t held[kMaxKeySize];
       std::memcpy(held, tree.Key(), order.KeySize());
       bool found = false;
-      if (NtxStatus st = tree.Remove(held, holder, found); st != NtxStatus::kOk) return TreeStatus(area, order, st);
+      if (NtxStatus st = tree.Remove(held, holder, found); st != NtxStatus::kOk) return NtxTreeError(area, order, st);
     }
   }
-  return TreeStatus(area, order, tree.Insert(key, record));
+  return NtxTreeError(area, order, tree.Insert(key, record));
 }
 
 // Removes (key, record). Answers in *removed whether the entry was there. A missing entry in
@@ -77,7 +73,7 @@ Status RemoveEntry(NtxArea* area, NtxOrder& order, const uint8_t* key, uint32_t 
     if (st == NtxStatus::kOk && found) st = order.tree.Remove(order.tree.Key(), record, found);
   }
   *removed = found;
-  if (st != NtxStatus::kOk) return TreeStatus(area, order, st);
+  if (st != NtxStatus::kOk) return NtxTreeError(area, order, st);
   if (!found && complete) {
     const Status answer = NtxRaise(area, kSubNtxKeyMissing, kGenCorruption, kCanDefault, 0, order.fileName, 1);
     return answer == kRddOk ? kRddOk : answer;
@@ -125,7 +121,7 @@ Status UpdateOrder(NtxArea* area, uint16_t index, bool appended, Orphan* orphan,
 Status Resolve(NtxArea* area, const Orphan& orphan) {
   NtxOrder& order = *area->orders[orphan.order];
   NtxTree& tree = order.tree;
-  if (NtxStatus st = tree.Seek(orphan.key, order.KeySize(), false); st != NtxStatus::kOk) return TreeStatus(area, order, st);
+  if (NtxStatus st = tree.Seek(orphan.key, order.KeySize(), false); st != NtxStatus::kOk) return NtxTreeError(area, order, st);
   if (tree.Positioned() && SameKey(order, tree.Key(), orphan.key)) return kRddOk;  // the record's new key took it
   if (area->shared) DbfRecount(area);
   uint8_t* scratch = static_cast<uint8_t*>(MemAlloc(area->recordLength));
@@ -142,7 +138,7 @@ Status Resolve(NtxArea* area, const Orphan& orphan) {
     }
   }
   MemFree(scratch);
-  return heir ? TreeStatus(area, order, tree.Insert(key, heir)) : kRddOk;
+  return heir ? NtxTreeError(area, order, tree.Insert(key, heir)) : kRddOk;
 }
 
 }  // namespace
@@ -246,7 +242,7 @@ Status NtxChanged(NtxArea* area, NtxOrder& order) {
   else if (!order.tree.HeaderChanged()) return kRddOk;
   // Exclusive users write the root and the free list as soon as they change, so that an
   // index left by a crash still leads to every page it had.
-  return TreeStatus(area, order, order.tree.WriteHeaderUpdate());
+  return NtxTreeError(area, order, order.tree.WriteHeaderUpdate());
 }
 
 // ---- the buffer -----------------------------------------------------------------------------

@@ -50,10 +50,6 @@ class MovementLock {
   Status status_;
 };
 
-Status TreeStatus(NtxArea* area, NtxOrder& order, NtxStatus st) {
-  return st == NtxStatus::kOk ? kRddOk : NtxTreeError(area, order, st);
-}
-
 // Positions the table on record n (0: nowhere) without touching the order's position.
 Status Place(WorkArea* w, uint32_t n) { return NtxSuper().GoTo(w, n); }
 
@@ -80,7 +76,7 @@ Status GoEnd(WorkArea* w, bool bottom) {
   if (!ScopeEmpty(*order)) {
     const NtxScope& limit = bottom ? order->scopeBottom : order->scopeTop;
     NtxStatus st = limit.value ? tree.Seek(limit.key, limit.length, bottom) : bottom ? tree.Last() : tree.First();
-    if (st != NtxStatus::kOk) return TreeStatus(area, *order, st);
+    if (st != NtxStatus::kOk) return NtxTreeError(area, *order, st);
     record = ScopedRecord(*order);
   }
   if (const Status status = Place(w, record)) return status;
@@ -116,7 +112,7 @@ Status SkipRaw(WorkArea* w, int32_t n) {
     --steps;
   }
   for (; st == NtxStatus::kOk && steps > 0 && tree.Positioned(); --steps) st = forward ? tree.Next() : tree.Prev();
-  if (st != NtxStatus::kOk) return TreeStatus(area, *order, st);
+  if (st != NtxStatus::kOk) return NtxTreeError(area, *order, st);
   return Place(w, ScopedRecord(*order));
 }
 
@@ -149,7 +145,7 @@ Status Seek(WorkArea* w, bool soft, const Item& value, bool last) {
   NtxStatus st = tree.Seek(key, length, last);
   bool matched = st == NtxStatus::kOk && matches();
   if (st == NtxStatus::kOk && !matched && soft && last) st = tree.Positioned() ? tree.Next() : tree.First();
-  if (st != NtxStatus::kOk) return TreeStatus(area, *order, st);
+  if (st != NtxStatus::kOk) return NtxTreeError(area, *order, st);
   if ((status = Place(w, matched || soft ? ScopedRecord(*order) : 0))) return status;
   const bool filtered = Settings.deleted || w->filterBlock;
   if (filtered)
@@ -203,7 +199,7 @@ Status NtxFindCurrent(NtxArea* area, NtxOrder& order, bool* found) {
   }
   const bool complete = !order.Unique() && !order.Conditional() && !order.partial;
   if (NtxStatus st = tree.SeekEntry(key, record, complete, *found); st != NtxStatus::kOk)
-    return TreeStatus(area, order, st);
+    return NtxTreeError(area, order, st);
   if (!*found && complete) {
     const Status answer = NtxRaise(area, kSubNtxKeyMissing, kGenCorruption, kCanDefault, 0, order.fileName, 1);
     if (answer != kRddOk) return answer;
