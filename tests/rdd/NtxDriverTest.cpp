@@ -235,5 +235,37 @@ TEST_F(NtxDriverTest, ZapAndPackRebuildTheOrders) {
   EXPECT_EQ(FileBytes("names.ntx").size(), 2048u);
 }
 
+// A relation into an area with a controlling order positions the child by seeking the
+// relation's value; a value no key has leaves the child at eof.
+TEST_F(NtxDriverTest, RelationSeeksTheChildsControllingOrder) {
+  WorkArea* child = People(kPeople);
+  ASSERT_EQ(Index(child, "names", "NAME"), kRddOk);
+  ASSERT_EQ(Create("visits", {{"WHO", "C", 10, 0}}, "DBFNTX"), kRddOk);
+  WorkArea* parent = Use("visits", false, nullptr, false, "DBFNTX");
+  for (const char* who : {"GARCIA", "NADIE", "ABRIL"}) {
+    Ops(parent).Append(parent, true);
+    Put(parent, 0, S(who));
+  }
+  ASSERT_EQ(Ops(parent).Compile(parent, "WHO"), kRddOk);
+  RelationRecord relation{};
+  relation.keyBlock = ItemHold(parent->result);
+  relation.parent = parent;
+  relation.child = child;
+  ASSERT_EQ(Ops(parent).SetRel(parent, relation), kRddOk);
+  ItemRelease(relation.keyBlock);
+  struct Case {
+    uint32_t parentRecord, childRecord;
+    bool found;
+  };
+  for (const Case& c : {Case{1, 3, true}, Case{2, 0, false}, Case{3, 4, true}}) {
+    ASSERT_EQ(Ops(parent).GoTo(parent, c.parentRecord), kRddOk);
+    bool eof = false, found = false;
+    Ops(child).Eof(child, &eof);  // resolves the pending relation
+    Ops(child).Found(child, &found);
+    EXPECT_EQ(eof ? 0u : Recno(child), c.childRecord) << "parent record " << c.parentRecord;
+    EXPECT_EQ(found, c.found) << "parent record " << c.parentRecord;
+  }
+}
+
 }  // namespace
 }  // namespace xb::testing
