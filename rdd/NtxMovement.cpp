@@ -194,6 +194,8 @@ Status NtxFindCurrent(NtxArea* area, NtxOrder& order, bool* found) {
   if (tree.Record() == record && !area->shared) {
     std::memcpy(key, tree.Key(), order.KeySize());
   } else {
+    // Shared: another process may have changed the record since it was read.
+    if (area->shared && !area->hot) area->bufferValid = 0;
     bool belongs = false;
     NtxRecordKey(area, order, key, &belongs);
   }

@@ -95,6 +95,7 @@ TEST_F(NtxSharingTest, ReaderSeesTheWritersChanges) {
   }
   EXPECT_EQ(writer.Wait(), 0);
   EXPECT_EQ(Faults(area), "");
+  for (const RaisedError& e : Errors()) ADD_FAILURE() << "error " << e.subcode << " raised to the reader";
 }
 
 // A writer killed while it appends and changes keys: opening its files again never crashes,
