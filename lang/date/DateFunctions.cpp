@@ -33,21 +33,14 @@ bool TimeSeconds(const Text& t, int32_t& seconds) {
   return true;
 }
 
-void WriteTwo(char* out, int32_t v) {
-  out[0] = static_cast<char>('0' + v / 10 % 10);
-  out[1] = static_cast<char>('0' + v % 10);
-}
-
 // From the first time to the second; a second time earlier than the first lies on the next day.
 void ELAPTIME() {
   int32_t from, to;
   if (!TimeSeconds(TextArg(1), from) || !TimeSeconds(TextArg(2), to)) return ArgumentError(kSubElaptime);
   constexpr int32_t kDay = 24 * 3600;
   const int32_t elapsed = ((to - from) % kDay + kDay) % kDay;
-  char text[8] = {0, 0, ':', 0, 0, ':', 0, 0};
-  WriteTwo(text, elapsed / 3600);
-  WriteTwo(text + 3, elapsed / 60 % 60);
-  WriteTwo(text + 6, elapsed % 60);
+  char text[kTimeTextLength];
+  WriteTimeText(unsigned(elapsed / 3600), unsigned(elapsed / 60 % 60), unsigned(elapsed % 60), text);
   RetString(text, sizeof text);
 }
 

@@ -34,7 +34,7 @@ const char* Parser::ParseStatements(std::vector<Stmt*>& out, std::initializer_li
 void Parser::ParseStatementLine(std::vector<Stmt*>& out) {
   size_t start = pos_;
   try {
-    if (ParseDeclaration()) return;
+    if (ParseDeclaration() || ParseLibraryCommand(out)) return;
     Stmt* s = ParseStatement();
     if (s) out.push_back(s);
   } catch (const SyntaxError& e) {

@@ -1,6 +1,6 @@
 // The parser's shared declarations: the Parser class whose members the Parse*.cpp files define
 // by family (Parser.cpp: units and classes; ParseDeclarations.cpp; ParseStatements.cpp;
-// ParseExpressions.cpp), the syntax-error record and the token predicates they share.
+// ParseExpressions.cpp; ParseCommands.cpp), the syntax-error record and the token predicates they share.
 // Only those files include it; everyone else uses Parser.h.
 //
 // Operator precedence, lowest first: assignments (right to left); .OR.; .AND.; .NOT.;
@@ -161,6 +161,8 @@ class Parser {
   Expr* TextOf(const std::string& text, SourcePos pos);
   Expr* BlockOf(Expr* body, SourcePos pos);
   Stmt* ParseExpressionStatement();
+  // DEFAULT ... TO, STORE ... TO and RUN (ParseCommands.cpp); false when the line is none of them.
+  bool ParseLibraryCommand(std::vector<Stmt*>& out);
   void ConsumeCloser(const char* closer, std::initializer_list<const char*> endWords);
 
   // Expressions.
