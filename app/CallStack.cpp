@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "lang/CallName.h"
+#include "lang/error/CallName.h"
 #include "vm/Calls.h"
 #include "vm/Native.h"
 #include "vm/NativeModule.h"

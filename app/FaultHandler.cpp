@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "app/CallStack.h"
-#include "lang/MessageBox.h"
+#include "lang/error/MessageBox.h"
 #include "vm/Hooks.h"
 #include "vm/Module.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/FaultHandler.h"
-#include "lang/ErrorOutput.h"
-#include "lang/Listeners.h"
+#include "lang/error/ErrorOutput.h"
+#include "lang/error/Listeners.h"
 #include "lang/Runtime.h"
 #include "vm/Calls.h"
 #include "vm/Collector.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "app/Startup.h"
-#include "lang/Errors.h"
-#include "lang/Listeners.h"
+#include "lang/error/Errors.h"
+#include "lang/error/Listeners.h"
 #include "lang/Runtime.h"
 #include "vm/Calls.h"
 #include "vm/Hooks.h"
@@ -58,7 +58,7 @@ namespace {
 
 void ErrorLevelFunction() {
   const uint16_t previous = errorLevel;
-  if (ParamCount >= 1 && (ParamDeref(1)->type & kMaskNumeric)) errorLevel = static_cast<uint16_t>(ParamInt(1));
+  if (ParamCount >= 1 && IsNumeric(*ParamDeref(1))) errorLevel = static_cast<uint16_t>(ParamInt(1));
   RetLong(previous);
 }
 

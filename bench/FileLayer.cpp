@@ -16,8 +16,8 @@
 #include <functional>
 #include <string>
 
-#include "lang/FileIo.h"
-#include "lang/FileLocks.h"
+#include "lang/file/FileIo.h"
+#include "lang/file/FileLocks.h"
 
 using namespace xb;
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "lang/Dates.h"
-#include "lang/NumberText.h"
-#include "lang/Picture.h"
+#include "lang/date/Dates.h"
+#include "lang/text/NumberText.h"
+#include "lang/text/Picture.h"
 #include "lang/Runtime.h"
 #include "vm/HeapBox.h"
 #include "vm/Native.h"

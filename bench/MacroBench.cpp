@@ -9,8 +9,8 @@
 
 #include <cstring>
 
-#include "lang/KeyExpression.h"
-#include "lang/MacroCompiler.h"
+#include "lang/macro/KeyExpression.h"
+#include "lang/macro/MacroCompiler.h"
 #include "lang/Runtime.h"
 #include "vm/Interpreter.h"
 #include "vm/Memory.h"

@@ -27,7 +27,7 @@ endfunction()
 # Makes `target` a program of the language: the run time and the run time's own language
 # modules (which register after the program's modules).
 function(xbase_program target)
-  target_link_libraries(${target} PRIVATE xb_runtime xb_tools)
+  target_link_libraries(${target} PRIVATE xb_runtime)
   xbase_link_module_objects(${target} xb_rtl)
 endfunction()
 

@@ -20,10 +20,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "lang/Errors.h"
-#include "lang/KeyExpression.h"
-#include "lang/MacroCompiler.h"
-#include "lang/MacroInstructions.h"
+#include "lang/error/Errors.h"
+#include "lang/macro/KeyExpression.h"
+#include "lang/macro/MacroCompiler.h"
+#include "lang/macro/MacroInstructions.h"
 #include "lang/Runtime.h"
 #include "vm/Calls.h"
 #include "vm/Execute.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "lang/Dates.h"
-#include "lang/NumberText.h"
-#include "lang/Picture.h"
+#include "lang/date/Dates.h"
+#include "lang/text/NumberText.h"
+#include "lang/text/Picture.h"
 #include "vm/HeapBox.h"
 
 using namespace xb;

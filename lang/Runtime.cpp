@@ -1,12 +1,12 @@
 // Start and stop of the language services.
 #include "lang/Runtime.h"
 
-#include "lang/Builtins.h"
-#include "lang/Classes.h"
-#include "lang/Errors.h"
-#include "lang/Listeners.h"
-#include "lang/MacroInstructions.h"
-#include "lang/Set.h"
+#include "lang/builtin/Builtins.h"
+#include "lang/object/Classes.h"
+#include "lang/error/Errors.h"
+#include "lang/error/Listeners.h"
+#include "lang/macro/MacroInstructions.h"
+#include "lang/date/Set.h"
 
 namespace xb {
 

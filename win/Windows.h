@@ -5,7 +5,7 @@
 #include "win/ButtonControl.h"
 #include "win/Caret.h"
 #include "win/Clipboard.h"
-#include "win/Codepage.h"
+#include "base/Cp1252.h"
 #include "win/CommonControls.h"
 #include "win/Cursor.h"
 #include "win/DeviceContext.h"

@@ -2,7 +2,7 @@
 #include "app/resources/SampleResources.h"
 
 #include "win/PictureEncode.h"
-#include "win/picture/Painter.h"
+#include "win/picture/ImagePainter.h"
 #include "win/picture/SystemImages.h"
 
 namespace xb::sample {

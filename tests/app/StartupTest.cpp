@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/Startup.h"
-#include "lang/ErrorOutput.h"
+#include "lang/error/ErrorOutput.h"
 #include "vm/Native.h"
 #include "vm/SymbolTable.h"
 #include "vm/testing/Assembler.h"

@@ -1,8 +1,8 @@
 #include <cmath>
 #include <string>
 
-#include "lang/Cursor.h"
-#include "lang/Dates.h"
+#include "lang/console/Cursor.h"
+#include "lang/date/Dates.h"
 #include "tests/lang/LangFixture.h"
 #include "vm/Execute.h"
 

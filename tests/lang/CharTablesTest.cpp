@@ -2,8 +2,8 @@
 #include <set>
 #include <string>
 
-#include "lang/CharTables.h"
-#include "lang/TextHelpers.h"
+#include "lang/text/CharTables.h"
+#include "lang/text/TextHelpers.h"
 #include "vm/Module.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "lang/ConsoleOut.h"
-#include "lang/ErrorOutput.h"
+#include "lang/console/ConsoleOut.h"
+#include "lang/error/ErrorOutput.h"
 #include "tests/vm/VmFixture.h"
 
 namespace xb {

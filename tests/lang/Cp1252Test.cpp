@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "lang/Cp1252.h"
+#include "base/Cp1252.h"
 
 namespace xb {
 namespace {

@@ -1,8 +1,8 @@
 #include <cstring>
 #include <string>
 
-#include "lang/DateNative.h"
-#include "lang/Dates.h"
+#include "lang/date/DateNative.h"
+#include "lang/date/Dates.h"
 #include "tests/lang/LangFixture.h"
 #include "vm/Handlers.h"
 

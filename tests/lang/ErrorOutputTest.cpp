@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "lang/Cursor.h"
-#include "lang/ErrorOutput.h"
-#include "lang/MessageBox.h"
+#include "lang/console/Cursor.h"
+#include "lang/error/ErrorOutput.h"
+#include "lang/error/MessageBox.h"
 #include "tests/vm/VmFixture.h"
 
 namespace xb {

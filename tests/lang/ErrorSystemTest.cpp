@@ -1,8 +1,8 @@
 #include <cstring>
 #include <string>
 
-#include "lang/ErrorObject.h"
-#include "lang/Errors.h"
+#include "lang/error/ErrorObject.h"
+#include "lang/error/Errors.h"
 #include "tests/lang/LangFixture.h"
 #include "vm/Handlers.h"
 #include "vm/HeapBox.h"

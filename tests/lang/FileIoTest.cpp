@@ -7,9 +7,9 @@
 #include <string>
 
 #include "TempFolder.h"
-#include "lang/FileError.h"
-#include "lang/FileIo.h"
-#include "lang/OsError.h"
+#include "lang/file/FileError.h"
+#include "lang/file/FileIo.h"
+#include "lang/file/OsError.h"
 
 namespace xb {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "ChildProcess.h"
 #include "TempFolder.h"
-#include "lang/FileError.h"
-#include "lang/FileIo.h"
-#include "lang/FileLocks.h"
-#include "lang/OsError.h"
+#include "lang/file/FileError.h"
+#include "lang/file/FileIo.h"
+#include "lang/file/FileLocks.h"
+#include "lang/file/OsError.h"
 
 namespace xb {
 namespace {

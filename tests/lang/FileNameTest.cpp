@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "lang/FileName.h"
-#include "lang/OsPath.h"
+#include "lang/file/FileName.h"
+#include "lang/file/OsPath.h"
 
 namespace xb {
 namespace {

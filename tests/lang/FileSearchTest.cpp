@@ -5,10 +5,10 @@
 #include <string>
 
 #include "TempFolder.h"
-#include "lang/FileError.h"
-#include "lang/FileIo.h"
-#include "lang/FileSearch.h"
-#include "lang/OsError.h"
+#include "lang/file/FileError.h"
+#include "lang/file/FileIo.h"
+#include "lang/file/FileSearch.h"
+#include "lang/file/OsError.h"
 #include "vm/SetState.h"
 
 namespace xb {

@@ -6,10 +6,10 @@
 
 #include "ChildProcess.h"
 #include "TempFolder.h"
-#include "lang/FileError.h"
-#include "lang/FileIo.h"
-#include "lang/FileSearch.h"
-#include "lang/OsError.h"
+#include "lang/file/FileError.h"
+#include "lang/file/FileIo.h"
+#include "lang/file/FileSearch.h"
+#include "lang/file/OsError.h"
 
 namespace xb {
 namespace {

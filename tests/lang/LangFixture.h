@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/Builtins.h"
+#include "lang/builtin/Builtins.h"
 #include "lang/Runtime.h"
 #include "tests/vm/VmFixture.h"
 #include "vm/Interpreter.h"

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "lang/Listeners.h"
+#include "lang/error/Listeners.h"
 #include "tests/lang/LangFixture.h"
 #include "vm/Hooks.h"
 

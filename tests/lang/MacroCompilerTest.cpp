@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "lang/MacroCodeGen.h"
-#include "lang/MacroCompiler.h"
+#include "lang/macro/MacroCodeGen.h"
+#include "lang/macro/MacroCompiler.h"
 #include "tests/lang/LangFixture.h"
 #include "tools/xbc/Disassembler.h"
 #include "vm/Memory.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "lang/Errors.h"
-#include "lang/KeyExpression.h"
-#include "lang/MacroExpand.h"
-#include "lang/MacroRun.h"
+#include "lang/error/Errors.h"
+#include "lang/macro/KeyExpression.h"
+#include "lang/macro/MacroExpand.h"
+#include "lang/macro/MacroRun.h"
 #include "tests/lang/LangFixture.h"
 #include "vm/DataAccess.h"
 #include "vm/Execute.h"

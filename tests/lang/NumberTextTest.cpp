@@ -2,9 +2,9 @@
 #include <limits>
 #include <string>
 
-#include "lang/Dates.h"
-#include "lang/NumberText.h"
-#include "lang/ValueText.h"
+#include "lang/date/Dates.h"
+#include "lang/text/NumberText.h"
+#include "lang/text/ValueText.h"
 #include "tests/lang/LangFixture.h"
 
 namespace xb::testing {

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "lang/Classes.h"
+#include "lang/object/Classes.h"
 #include "tests/lang/LangFixture.h"
 #include "vm/HeapBox.h"
 #include "vm/SymbolTable.h"
@@ -60,7 +60,7 @@ TEST_F(ObjectSystemTest, ClassnameAndClasshOfEveryValue) {
   const uint16_t h = ClassCreate(8, SymbolFind("TFORM"));
   Item* object = ItemHold(nullptr);
   NewArray(*object, 0, 0);
-  ObjectSetClass(*object, h);
+  ObjectClassSet(*object, h);
   Item memo;
   NewStringCopy(memo, "m", 1);
   memo.type = kMemo;

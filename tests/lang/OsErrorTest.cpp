@@ -5,7 +5,7 @@
 #include <string>
 
 #include "TempFolder.h"
-#include "lang/OsError.h"
+#include "lang/file/OsError.h"
 
 namespace xb {
 namespace {

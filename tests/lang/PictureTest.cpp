@@ -1,8 +1,8 @@
 #include <string>
 
-#include "lang/Dates.h"
-#include "lang/NumberText.h"
-#include "lang/Picture.h"
+#include "lang/date/Dates.h"
+#include "lang/text/NumberText.h"
+#include "lang/text/Picture.h"
 #include "vm/Memory.h"
 #include "tests/lang/LangFixture.h"
 

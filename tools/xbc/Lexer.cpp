@@ -4,9 +4,10 @@
 #include "tools/xbc/Lexer.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
-#include "tools/xbc/Cp1252.h"
+#include "base/Cp1252.h"
 
 namespace xb::xbc {
 namespace {
@@ -33,6 +34,32 @@ struct DotWord {
 constexpr DotWord kDotWords[] = {{".AND.", Tok::And}, {".OR.", Tok::Or},  {".NOT.", Tok::Not},
                                  {".T.", Tok::True},  {".F.", Tok::False}, {".Y.", Tok::True},
                                  {".N.", Tok::False}};
+
+// A string literal's UTF-8 text as code page 1252. On failure returns false and describes the
+// first character that is malformed or has no code in the code page.
+bool LiteralToCp1252(std::string_view utf8, std::string& out, std::string& problem) {
+  out.clear();
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    size_t taken = 0;
+    if (!Utf8Decode(utf8.data() + i, utf8.size() - i, &cp, &taken)) {
+      problem = "malformed UTF-8 in string literal";
+      return false;
+    }
+    const int byte = UnicodeToCp1252(cp);
+    if (byte < 0) {
+      char text[80];
+      std::snprintf(text, sizeof text, "character U+%04X has no code in code page 1252",
+                    static_cast<unsigned>(cp));
+      problem = text;
+      return false;
+    }
+    out.push_back(static_cast<char>(byte));
+    i += taken;
+  }
+  return true;
+}
 
 const DotWord* MatchDotWord(std::string_view s, size_t i) {
   for (const auto& w : kDotWords)
@@ -146,7 +173,7 @@ bool Lexer::LexLine(std::string_view s, SourcePos pos, std::vector<Token>& out) 
       std::string_view raw = s.substr(i + 1, end - i - 1);
       if (raw.find('\0') != std::string_view::npos) {
         diag_.Error(pos, "NUL character in string literal");
-      } else if (!Utf8ToCp1252(raw, bytes, problem)) {
+      } else if (!LiteralToCp1252(raw, bytes, problem)) {
         diag_.Error(pos, problem);
       }
       push(Tok::String, std::move(bytes));

@@ -22,7 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "win/Codepage.h"
+#include "base/Cp1252.h"
 #include "win/Cursor.h"
 #include "win/Keys.h"
 #include "win/Rect.h"
@@ -346,7 +346,7 @@ class X11Backend final : public Backend {
   void setUtf8Title(::Window xwin, const std::string& utf8) {
     XChangeProperty(dpy_, xwin, netWmName_, utf8_, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
-    const std::string latin = Cp1252FromUtf8(utf8);
+    const std::string latin = xb::Cp1252FromUtf8(utf8);
     XStoreName(dpy_, xwin, latin.c_str());
   }
 
@@ -356,7 +356,7 @@ class X11Backend final : public Backend {
     return XGetSelectionOwner(dpy_, XInternAtom(dpy_, name, False)) != 0;
   }
 
-  void setTitle(Window& w) { setUtf8Title(static_cast<Native*>(w.native)->xwin, Utf8FromCp1252(w.text)); }
+  void setTitle(Window& w) { setUtf8Title(static_cast<Native*>(w.native)->xwin, xb::Utf8FromCp1252(w.text)); }
 
   void applyCursor(::Window xwin) {
     auto it = cursors_.find(currentShape_);
@@ -520,7 +520,7 @@ class X11Backend final : public Backend {
         uc = static_cast<char32_t>(sym & 0xFFFFFF);
       else if (sym == XK_EuroSign)
         uc = 0x20AC;
-      if (uc && uc != 0x7F && !(uc >= 0x80 && uc < 0xA0)) in.ch = Cp1252FromUnicode(uc);
+      if (uc && uc != 0x7F && !(uc >= 0x80 && uc < 0xA0)) in.ch = xb::UnicodeToCp1252(uc);
     }
     QueueInput(in);
   }

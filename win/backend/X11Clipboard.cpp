@@ -8,7 +8,7 @@
 #include <chrono>
 #include <vector>
 
-#include "win/Codepage.h"
+#include "base/Cp1252.h"
 #include "win/core/Backend.h"
 
 namespace win::core {
@@ -34,7 +34,7 @@ std::string latin1FromUtf8(const std::string& utf8) {
 
 std::string utf8FromLatin1(const std::string& latin) {
   std::string out;
-  for (unsigned char c : latin) AppendUtf8(out, c);
+  for (unsigned char c : latin) xb::AppendUtf8(out, c);
   return out;
 }
 

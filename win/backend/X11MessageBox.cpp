@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "win/Codepage.h"
+#include "base/Cp1252.h"
 #include "win/MessageBox.h"
 #include "win/User.h"
 #include "win/backend/X11Context.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "win/Codepage.h"
+#include "base/Cp1252.h"
 #include "win/core/Internal.h"
 
 namespace win::core {
@@ -61,7 +61,7 @@ std::string cp1252Of(const ClipboardState::Entry& e) {
       if (!c) break;
       wide.push_back(c);
     }
-    out = Cp1252FromUtf8(Utf8FromUtf16(wide));
+    out = xb::Cp1252FromUtf8(xb::Utf8FromUtf16(wide));
   } else {
     out.assign(p, strnlen(p, size));
   }
@@ -73,7 +73,7 @@ HGLOBAL textBlock(UINT format, const std::string& cp1252) {
   if (format != CF_UNICODETEXT) return blockOf(cp1252.c_str(), cp1252.size() + 1);
   std::u16string wide;
   for (unsigned char c : cp1252) {
-    const char32_t u = UnicodeFromCp1252(c);  // every code-page character is in the BMP
+    const char32_t u = xb::Cp1252ToUnicode(c);  // every code-page character is in the BMP
     wide.push_back(static_cast<char16_t>(u));
   }
   wide.push_back(0);
@@ -95,14 +95,14 @@ void followDisplay() {
   clearAll();
   C().owner = HWND{};
   if (state == kClipboardForeignText) {
-    const std::string text = Cp1252FromUtf8(utf8);
+    const std::string text = xb::Cp1252FromUtf8(utf8);
     C().entries.push_back({CF_TEXT, textBlock(CF_TEXT, text), false});
   }
 }
 
 void publish() {
   if (const auto* t = storedText()) {
-    const std::string utf8 = Utf8FromCp1252(cp1252Of(*t));
+    const std::string utf8 = xb::Utf8FromCp1252(cp1252Of(*t));
     TheBackend().clipboardChanged(&utf8);
   } else {
     TheBackend().clipboardChanged(nullptr);

@@ -3,7 +3,7 @@
 // to the backend, which shows the box and answers the button chosen.
 #include "win/MessageBox.h"
 
-#include "win/Codepage.h"
+#include "base/Cp1252.h"
 #include "win/core/Internal.h"
 
 namespace win::core {
@@ -71,12 +71,12 @@ int show(HWND owner, std::string text, std::string caption, UINT type) {
 namespace win {
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  return core::show(owner, Utf8FromCp1252(text ? text : ""), Utf8FromCp1252(caption ? caption : "Error"), type);
+  return core::show(owner, xb::Utf8FromCp1252(text ? text : ""), xb::Utf8FromCp1252(caption ? caption : "Error"), type);
 }
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-  return core::show(owner, Utf8FromUtf16(text ? std::u16string_view(text) : std::u16string_view()),
-                    caption ? Utf8FromUtf16(caption) : std::string("Error"), type);
+  return core::show(owner, xb::Utf8FromUtf16(text ? std::u16string_view(text) : std::u16string_view()),
+                    caption ? xb::Utf8FromUtf16(caption) : std::string("Error"), type);
 }
 
 BOOL MessageBeep(UINT) { return TRUE; }

@@ -12,7 +12,7 @@
 #include "win/Rect.h"
 #include "win/SystemMetrics.h"
 #include "win/core/Internal.h"
-#include "win/core/Painter.h"
+#include "win/core/FramePainter.h"
 
 namespace win::core {
 namespace {

@@ -14,7 +14,7 @@
 #include "win/Rect.h"
 #include "win/SystemMetrics.h"
 #include "win/core/Internal.h"
-#include "win/gdi/Painters.h"
+#include "win/gdi/CaptionText.h"
 
 namespace win::core {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "win/Codepage.h"
+#include "base/Cp1252.h"
 #include "win/DeviceContext.h"
 #include "win/Metafile.h"
 #include "win/Text.h"
@@ -136,7 +136,7 @@ bool playText(Playback& pb, const Rec& r, bool wide) {
     if (wide) {
       std::memcpy(&text[i], r.p + t.offString + 2 * i, 2);
     } else {
-      text[i] = static_cast<char16_t>(UnicodeFromCp1252(r.p[t.offString + i]));
+      text[i] = static_cast<char16_t>(xb::Cp1252ToUnicode(r.p[t.offString + i]));
     }
   }
   std::vector<INT> dx;
@@ -206,7 +206,7 @@ bool playFont(Playback& pb, const Rec& r) {
   a.lfCharSet = w.lfCharSet, a.lfOutPrecision = w.lfOutPrecision, a.lfClipPrecision = w.lfClipPrecision;
   a.lfQuality = w.lfQuality, a.lfPitchAndFamily = w.lfPitchAndFamily;
   for (int i = 0; i < LF_FACESIZE - 1 && w.lfFaceName[i]; ++i) {
-    const int c = Cp1252FromUnicode(w.lfFaceName[i]);
+    const int c = xb::UnicodeToCp1252(w.lfFaceName[i]);
     a.lfFaceName[i] = static_cast<char>(c < 0 ? '?' : c);
   }
   setHandle(pb, ih, CreateFontIndirectA(&a));

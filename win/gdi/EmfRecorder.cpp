@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "win/Codepage.h"
+#include "base/Cp1252.h"
 #include "win/gdi/Dib.h"
 #include "win/gdi/Objects.h"
 
@@ -26,7 +26,7 @@ LOGFONTW wideLogFont(const LOGFONTA& a) {
   w.lfOutPrecision = a.lfOutPrecision, w.lfClipPrecision = a.lfClipPrecision, w.lfQuality = a.lfQuality;
   w.lfPitchAndFamily = a.lfPitchAndFamily;
   for (int i = 0; i < LF_FACESIZE - 1 && a.lfFaceName[i]; ++i)
-    w.lfFaceName[i] = static_cast<WCHAR>(UnicodeFromCp1252(static_cast<unsigned char>(a.lfFaceName[i])));
+    w.lfFaceName[i] = static_cast<WCHAR>(xb::Cp1252ToUnicode(static_cast<unsigned char>(a.lfFaceName[i])));
   return w;
 }
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "win/Codepage.h"
+#include "base/Cp1252.h"
 #include "win/DeviceContext.h"
 #include "win/Metafile.h"
 #include "win/gdi/Devices.h"
@@ -26,7 +26,7 @@ std::u16string description(const char* d) {
   std::u16string out;
   if (!d) return out;
   for (size_t i = 0; i < 1024; ++i) {
-    out.push_back(static_cast<char16_t>(UnicodeFromCp1252(static_cast<unsigned char>(d[i]))));
+    out.push_back(static_cast<char16_t>(xb::Cp1252ToUnicode(static_cast<unsigned char>(d[i]))));
     if (d[i] == 0 && i > 0 && d[i - 1] == 0) break;
     if (d[i] == 0 && i == 0) break;
   }
@@ -98,7 +98,7 @@ UINT GetEnhMetaFileDescriptionA(HENHMETAFILE h, UINT size, char* text) {
   for (UINT i = 0; i < n; ++i) {
     char16_t c;
     std::memcpy(&c, emf->bytes.data() + hd.offDescription + 2 * i, 2);
-    const int b = Cp1252FromUnicode(c);
+    const int b = xb::UnicodeToCp1252(c);
     text[i] = static_cast<char>(b < 0 ? '?' : b);
   }
   return n;

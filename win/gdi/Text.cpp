@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "win/Codepage.h"
+#include "base/Cp1252.h"
 #include "win/Metafile.h"
 #include "win/Rect.h"
 #include "win/Text.h"
@@ -20,7 +20,7 @@ namespace win::gdi {
 std::u16string Utf16FromCp1252(const char* text, size_t n) {
   std::u16string out;
   out.reserve(n);
-  for (size_t i = 0; i < n; ++i) out.push_back(static_cast<char16_t>(UnicodeFromCp1252(static_cast<unsigned char>(text[i]))));
+  for (size_t i = 0; i < n; ++i) out.push_back(static_cast<char16_t>(xb::Cp1252ToUnicode(static_cast<unsigned char>(text[i]))));
   return out;
 }
 
@@ -393,7 +393,7 @@ int GetTextFaceA(HDC hdc, int size, char* face) {
   DeviceContext* dc = Dc(hdc);
   if (!dc) return 0;
   const RealFont f = Realize(*dc);
-  const std::string name = f.face ? Cp1252FromUtf8(f.face->family()) : std::string();
+  const std::string name = f.face ? xb::Cp1252FromUtf8(f.face->family()) : std::string();
   if (!face) return static_cast<int>(name.size()) + 1;
   if (size <= 0) return 0;
   const size_t n = std::min(name.size(), static_cast<size_t>(size - 1));
@@ -408,7 +408,7 @@ UINT GetOutlineTextMetricsA(HDC hdc, UINT size, OUTLINETEXTMETRICA* out) {
   const RealFont f = Realize(*dc);
   if (!f.face || !f.face->metrics().outline) return 0;
   const FaceMetrics& fm = f.face->metrics();
-  const std::string family = Cp1252FromUtf8(f.face->family()), style = Cp1252FromUtf8(f.face->style());
+  const std::string family = xb::Cp1252FromUtf8(f.face->family()), style = xb::Cp1252FromUtf8(f.face->style());
   const std::string full = family + " " + style;
   const size_t total = sizeof(OUTLINETEXTMETRICA) + 2 * (family.size() + 1) + style.size() + 1 + full.size() + 1;
   if (!out) return static_cast<UINT>(total);
@@ -460,7 +460,7 @@ BOOL GetCharABCWidthsA(HDC hdc, UINT first, UINT last, ABC* widths) {
   const RealFont f = Realize(*dc);
   if (!f.face || !f.face->metrics().outline) return FALSE;
   for (UINT c = first; c <= last; ++c) {
-    const char32_t u = UnicodeFromCp1252(static_cast<unsigned char>(c));
+    const char32_t u = xb::Cp1252ToUnicode(static_cast<unsigned char>(c));
     const FontFace::Box b = f.face->boxUnits(u);
     ABC& w = widths[c - first];
     w.abcA = f.toLogicalX(b.xMin * f.unit);
@@ -475,7 +475,7 @@ BOOL GetCharWidth32A(HDC hdc, UINT first, UINT last, INT* widths) {
   if (!dc || !widths || last < first || last > 255) return FALSE;
   const RealFont f = Realize(*dc);
   for (UINT c = first; c <= last; ++c)
-    widths[c - first] = f.toLogicalX(f.advance(UnicodeFromCp1252(static_cast<unsigned char>(c))));
+    widths[c - first] = f.toLogicalX(f.advance(xb::Cp1252ToUnicode(static_cast<unsigned char>(c))));
   return TRUE;
 }
 
@@ -508,11 +508,11 @@ int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* font, FONTENUMPROCA proc, LPARA
   ListInstalledStyles(family, [&](const InstalledStyle& s) {
     if (family.empty() && s.family == last) return true;  // one call per family
     last = s.family;
-    const std::string name = Cp1252FromUtf8(s.family);
+    const std::string name = xb::Cp1252FromUtf8(s.family);
     ENUMLOGFONTEXA elf;
     std::strncpy(elf.elfLogFont.lfFaceName, name.c_str(), LF_FACESIZE - 1);
-    std::strncpy(reinterpret_cast<char*>(elf.elfFullName), Cp1252FromUtf8(s.family + " " + s.style).c_str(), 63);
-    std::strncpy(reinterpret_cast<char*>(elf.elfStyle), Cp1252FromUtf8(s.style).c_str(), 31);
+    std::strncpy(reinterpret_cast<char*>(elf.elfFullName), xb::Cp1252FromUtf8(s.family + " " + s.style).c_str(), 63);
+    std::strncpy(reinterpret_cast<char*>(elf.elfStyle), xb::Cp1252FromUtf8(s.style).c_str(), 31);
     std::strncpy(reinterpret_cast<char*>(elf.elfScript), "Western", 31);
     elf.elfLogFont.lfWeight = s.weight;
     elf.elfLogFont.lfItalic = s.italic ? 255 : 0;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "win/SystemMetrics.h"
-#include "win/picture/Painter.h"
+#include "win/picture/ImagePainter.h"
 #include "win/picture/SystemImages.h"
 
 namespace win::picture {

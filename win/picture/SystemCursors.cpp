@@ -1,7 +1,7 @@
 // The standard cursors, 32 × 32: white shapes with a black outline (arrow, hand, sizing
 // arrows, hourglass, "no" sign) and black ones with a white outline (I-beam, cross hair),
 // each with the hot spot where it points or its centre. Shapes are centred on pixel 15.
-#include "win/picture/Painter.h"
+#include "win/picture/ImagePainter.h"
 #include "win/picture/SystemImages.h"
 
 namespace win::picture {

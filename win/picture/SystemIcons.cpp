@@ -3,7 +3,7 @@
 // questions. Drawn in a 32-unit square scaled to the size asked for, so every size is sharp.
 #include <cmath>
 
-#include "win/picture/Painter.h"
+#include "win/picture/ImagePainter.h"
 #include "win/picture/SystemImages.h"
 
 namespace win::picture {

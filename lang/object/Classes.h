@@ -1,0 +1,80 @@
+// The object system: the class table, method tables sorted by hash, message resolution, and
+// the registration functions that compiled and native classes use.
+//
+// An object is an array whose box carries a class handle (a 1-based index into the class
+// table; 0 = plain array). A send names a Symbol; resolution finds that Symbol's entry in the
+// receiver's context class (normally its own class; the superclass for a super reference;
+// the defining class while a method runs) and returns the native function to call.
+//
+// 64-bit layout of the records (field order kept): pointers and the identity (a module table
+// address or a number) take the native width; MethodEntry additionally keeps the Symbol of a
+// method's implementing procedure so that procedures of in-memory modules can be entered.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/Item.h"
+#include "vm/Module.h"
+
+namespace xb {
+
+struct Symbol;
+
+enum MethodScope : uint8_t {
+  kScopeExported = 0,   // visible everywhere
+  kScopeHidden = 1,     // visible only to code of the defining module
+  kScopeProtected = 2,  // visible to the class and its relatives
+};
+
+struct MethodEntry {
+  Symbol* message;
+  uint32_t key;                 // the message's name hash; tables are sorted on it, descending
+  NativeFunction handler;       // what the interpreter calls for the message
+  uint8_t scope;
+  uint8_t kind;                 // variables: 0 instance, 1 class variable; methods: 0
+  uint16_t index;               // variable position in the object or in classVars
+  uint16_t definingClass;
+  uintptr_t definingIdentity;   // identity of the defining class
+  NativeFunction implementation;  // methods written in the language: the procedure's entry
+  Symbol* implementationSymbol;   // ... and its Symbol
+};
+
+// A native class hook: called after an instance exists, with the object and its native object.
+using BindObjectFunction = void (*)(Item& object, void* native);
+
+struct ClassRecord {
+  Symbol* name;
+  MethodEntry* methods;
+  uint16_t methodCount;
+  uint16_t methodCapacity;
+  uintptr_t identity;           // module of a compiled class (code allowed to see hidden members), 0 for native classes
+  uint16_t superclass;
+  Item* instanceTemplate;       // held: element i is the initial value of instance variable i
+  Item* classVars;              // held: the class-variable values
+  BindObjectFunction bindObject;
+  NativeFunction createNative;  // creates the native object of a new instance (left in the ReturnItem)
+  void* pendingNative;          // adopted by the next instance instead of calling createNative
+  NativeFunction unknownMessage;
+};
+
+uint16_t ClassCreate(uint16_t initialCapacity, Symbol* name);
+ClassRecord* ClassGet(uint16_t handle);
+uint16_t ClassCount();
+// Finds or inserts the entry of `message` and sets its handler.
+MethodEntry* ClassAddMethod(uint16_t handle, Symbol* message, NativeFunction handler);
+// The entry of `message` in the class, or null.
+MethodEntry* ClassFindMethod(uint16_t handle, const Symbol* message);
+// The class name, or "" for 0 or an unknown handle.
+const char* ClassName(uint16_t handle);
+// The function to call for the message in frame[0] sent to frame[1] (installed as the VM's hook).
+NativeFunction MethodResolve();
+// Installs message resolution into the VM (start-up, after the symbol table exists).
+void ObjectSystemStart();
+// Releases every class and gives the super-reference opcode back (shutdown).
+void ClassesFree();
+
+// Built-in messages every value understands.
+void ClassNameFunction();  // CLASSNAME
+void ClassHandleFunction();  // CLASSH
+
+}  // namespace xb
