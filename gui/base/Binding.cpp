@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "lang/Classes.h"
-#include "lang/Errors.h"
+#include "lang/object/Classes.h"
+#include "lang/error/Errors.h"
 #include "vm/Native.h"
 #include "vm/SymbolTable.h"
 
@@ -72,7 +72,7 @@ uint16_t RegisterNativeClass(TObject* native, const char* className, uint16_t ha
     native->RegisterMessages(handle);
   }
   RetArrayNew(0);
-  ObjectSetClass(ReturnItem(), handle);
+  ObjectClassSet(ReturnItem(), handle);
   native->languageObject = ItemHold(&ReturnItem());
   ReturnItem().value.box->native = native;
   return handle;

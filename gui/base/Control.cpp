@@ -6,8 +6,9 @@
 #include "gui/base/Binding.h"
 #include "gui/graphics/Font.h"
 #include "gui/graphics/Pictures.h"
-#include "lang/CharTables.h"
+#include "lang/text/CharTables.h"
 #include "vm/Calls.h"
+#include "vm/Memory.h"
 #include "vm/Native.h"
 #include "win/Messages.h"
 

@@ -8,7 +8,7 @@
 
 namespace xb::gui {
 namespace {
-const Item kNil{};
+const Item kNothing{};
 }
 
 uint16_t Event::Assign(const Item& value) {
@@ -26,14 +26,14 @@ void Event::Release() {
   held_ = nullptr;
 }
 
-const Item& Event::Block() const { return held_ ? *held_ : kNil; }
+const Item& Event::Block() const { return held_ ? *held_ : kNothing; }
 
 uint16_t Event::Fire(const TObject* sender, std::initializer_list<Item> arguments) const {
   if (!held_) return 0;
   if (Abandoned()) return 0xFFFF;
   PushSymbol(EvalSymbol);
   PushItem(*held_);
-  *PushSlot() = sender ? sender->Self() : kNil;
+  *PushSlot() = sender ? sender->Self() : kNothing;
   for (const Item& a : arguments) *PushSlot() = a;
   return DoBlock(static_cast<uint16_t>(arguments.size() + 1));
 }

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "lang/Errors.h"
+#include "lang/error/Errors.h"
 #include "vm/ErrorRecord.h"
 #include "vm/Registers.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "lang/CharTables.h"
+#include "lang/text/CharTables.h"
 #include "vm/Memory.h"
 
 namespace xb::gui {

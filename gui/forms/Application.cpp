@@ -15,8 +15,8 @@
 #include "gui/graphics/Font.h"
 #include "gui/graphics/Pictures.h"
 #include "gui/window/Theme.h"
-#include "lang/CharTables.h"
-#include "lang/Cp1252.h"
+#include "lang/text/CharTables.h"
+#include "base/Cp1252.h"
 #include "vm/Native.h"
 #include "win/Cursor.h"
 #include "win/Menu.h"
@@ -179,7 +179,7 @@ void TApplication::Init(TObject* owner) {
   if (window) {
     win::SetWindowLongPtrA(window, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(&ApplicationWindowProcedure));
     if (icon->icon) win::SendMessageA(window, win::WM_SETICON, win::ICON_BIG, static_cast<win::LPARAM>(icon->icon.value()));
-    if (win::HMENU menu = win::GetSystemMenu(window, FALSE))
+    if (win::HMENU menu = win::GetSystemMenu(window, win::FALSE))
       for (win::UINT command : {win::SC_MAXIMIZE, win::SC_SIZE, win::SC_MOVE}) win::DeleteMenu(menu, command, win::MF_BYCOMMAND);
   }
   hintTimer = NewNative<TTimer>();
@@ -420,7 +420,7 @@ void TApplication::ShowHintNow() {
   const int top = p.y + win::GetSystemMetrics(win::SM_CYCURSOR) - hotspotY;
   win::SetWindowPos(hintWindow->handle, win::HWND_TOPMOST, p.x, top, r.right - r.left + 6, r.bottom - r.top + 6,
                     win::SWP_SHOWWINDOW | win::SWP_NOACTIVATE);
-  win::InvalidateRect(hintWindow->handle, nullptr, TRUE);
+  win::InvalidateRect(hintWindow->handle, nullptr, win::TRUE);
 }
 
 void TApplication::SetShowHint(bool on) {

@@ -3,6 +3,7 @@
 #include "gui/forms/Form.h"
 
 #include "gui/base/Binding.h"
+#include "gui/base/Properties.h"
 #include "gui/forms/Application.h"
 #include "gui/forms/Screen.h"
 #include "gui/graphics/Color.h"
@@ -190,7 +191,7 @@ void TForm::CreateWnd() {
   if (!handle) return;
   formState &= static_cast<uint8_t>(~kFormMdiChild);
   if (borderStyle == kBorderDialog && !(componentState & kStateDesigning)) {
-    if (win::HMENU menu = win::GetSystemMenu(handle, FALSE)) {
+    if (win::HMENU menu = win::GetSystemMenu(handle, win::FALSE)) {
       win::DeleteMenu(menu, win::SC_TASKLIST, win::MF_BYCOMMAND);
       win::DeleteMenu(menu, 7, win::MF_BYPOSITION);
       win::DeleteMenu(menu, 5, win::MF_BYPOSITION);
@@ -371,10 +372,10 @@ struct DisabledWindows {
 win::BOOL DisableOther(win::HWND window, win::LPARAM data) {
   auto* d = reinterpret_cast<DisabledWindows*>(data);
   if (window != d->except && win::IsWindowVisible(window) && win::IsWindowEnabled(window)) {
-    win::EnableWindow(window, FALSE);
+    win::EnableWindow(window, win::FALSE);
     d->list->Add(reinterpret_cast<void*>(window.value()));
   }
-  return TRUE;
+  return win::TRUE;
 }
 
 }  // namespace
@@ -409,7 +410,7 @@ void TForm::ShowModal() {
   if (self.alive()) formState &= static_cast<uint8_t>(~kFormModal);
   for (int32_t i = 0; i < disabled.count; ++i) {
     const win::HWND w{reinterpret_cast<uintptr_t>(disabled[i])};
-    if (win::IsWindow(w)) win::EnableWindow(w, TRUE);
+    if (win::IsWindow(w)) win::EnableWindow(w, win::TRUE);
   }
   disabled.Cleanup();
   if (previouslyActive && win::IsWindow(previouslyActive))

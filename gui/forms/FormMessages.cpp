@@ -3,8 +3,9 @@
 #include "gui/base/Properties.h"
 #include "gui/forms/Form.h"
 #include "gui/graphics/Pictures.h"
-#include "lang/Errors.h"
+#include "lang/error/Errors.h"
 #include "vm/Native.h"
+#include "win/Menu.h"
 
 namespace xb::gui {
 namespace {
@@ -36,12 +37,12 @@ void ShowModalMessage() {
   if (!Abandoned()) SetNil(ReturnItem());
 }
 
-void GetMenu() {
+void GetMenuMessage() {
   if (TForm* f = SelfAs<TForm>())
     if (f->menu) ReturnItem() = f->menu->Self();
 }
 
-void SetMenu() {
+void SetMenuMessage() {
   TForm* f = SelfAs<TForm>();
   if (!f) return;
   if (ParamDeref(1)->type == kNil) {
@@ -92,8 +93,8 @@ void TForm::RegisterMessages(uint16_t handle) {
                           {"Show", &ShowMessage},
                           {"Icon", &GetObjectField<&TForm::icon>},
                           {"_Icon", &PropertyReadOnly},
-                          {"Menu", &GetMenu},
-                          {"_Menu", &SetMenu},
+                          {"Menu", &GetMenuMessage},
+                          {"_Menu", &SetMenuMessage},
                           {"MaxHeight", &GetNumber<&TForm::maxHeight>},
                           {"_MaxHeight", &SetNumber<&TForm::maxHeight>},
                           {"MaxWidth", &GetNumber<&TForm::maxWidth>},

@@ -1,7 +1,7 @@
 // Whole files in memory.
 #include "gui/graphics/FileBytes.h"
 
-#include "lang/FileIo.h"
+#include "lang/file/FileIo.h"
 #include "vm/Memory.h"
 
 namespace xb::gui {

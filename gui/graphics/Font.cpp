@@ -5,7 +5,7 @@
 
 #include "gui/base/Binding.h"
 #include "gui/base/Properties.h"
-#include "lang/Errors.h"
+#include "lang/error/Errors.h"
 #include "vm/Memory.h"
 
 namespace xb::gui {

@@ -11,6 +11,7 @@
 
 #include "gui/graphics/Graphic.h"
 #include "win/Gdi.h"
+#include "win/Text.h"
 
 namespace xb::gui {
 

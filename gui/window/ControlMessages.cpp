@@ -7,7 +7,7 @@
 #include "gui/graphics/Font.h"
 #include "gui/graphics/Pictures.h"
 #include "gui/window/WinControl.h"
-#include "lang/Errors.h"
+#include "lang/error/Errors.h"
 #include "vm/Memory.h"
 #include "vm/Native.h"
 #include "win/Paint.h"
@@ -204,7 +204,7 @@ void RefreshMessage() {
 void RepaintMessage() {
   if (TWinControl* c = SelfAs<TWinControl>()) {
     if (!c->handle) return;
-    win::InvalidateRect(c->handle, nullptr, TRUE);
+    win::InvalidateRect(c->handle, nullptr, win::TRUE);
     win::UpdateWindow(c->handle);
   }
 }

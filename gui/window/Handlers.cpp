@@ -10,6 +10,7 @@
 #include "win/CommonControls.h"
 #include "win/DragDrop.h"
 #include "win/Messages.h"
+#include "win/Paint.h"
 
 namespace xb::gui {
 namespace {

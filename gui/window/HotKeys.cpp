@@ -5,7 +5,7 @@
 // copy of it. The slot of a key is the first whose code equals the key, else the first free.
 #include "gui/window/HotKeys.h"
 
-#include "lang/CallName.h"
+#include "lang/error/CallName.h"
 #include "vm/Calls.h"
 #include "vm/Native.h"
 #include "vm/NativeModule.h"

@@ -3,7 +3,7 @@
 #include "gui/base/Event.h"
 #include "gui/forms/Form.h"
 #include "gui/window/WinControl.h"
-#include "lang/CharTables.h"
+#include "lang/text/CharTables.h"
 #include "vm/Native.h"
 #include "win/Keys.h"
 #include "win/Messages.h"

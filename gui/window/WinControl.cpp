@@ -8,6 +8,7 @@
 #include "gui/graphics/Font.h"
 #include "gui/window/Theme.h"
 #include "vm/Native.h"
+#include "win/DragDrop.h"
 #include "win/Gdi.h"
 #include "win/Paint.h"
 
@@ -309,7 +310,7 @@ void TWinControl::FontChanged() {
   if (!copyingParentFont_) parentFontFlag = 0;
   if (handle) {
     win::SendMessageA(handle, win::WM_SETFONT, static_cast<win::WPARAM>(font->Handle().value()), 1);
-    win::InvalidateRect(handle, nullptr, TRUE);
+    win::InvalidateRect(handle, nullptr, win::TRUE);
     win::UpdateWindow(handle);
   }
   for (int32_t i = 0; i < ControlCount(); ++i) {
@@ -350,7 +351,7 @@ bool TWinControl::Accelerate(int32_t) {
 
 void TWinControl::Refresh() {
   if (!handle) return;
-  win::InvalidateRect(handle, nullptr, FALSE);
+  win::InvalidateRect(handle, nullptr, win::FALSE);
   win::UpdateWindow(handle);
 }
 
@@ -403,5 +404,28 @@ void TWinControl::SetThemed(bool on) {
     else DropTheme(this, false);
   }
 }
+
+}  // namespace xb::gui
+
+namespace xb::gui {
+namespace {
+
+// The short ("short|long") or long part of a hint; an empty hint is the nearest parent's.
+std::string_view HintPart(const TControl* c, bool longPart) {
+  for (; c; c = ParentControl(c)) {
+    const std::string_view h = c->hint.view();
+    if (h.empty()) continue;
+    const size_t bar = h.find('|');
+    if (bar == std::string_view::npos) return h;
+    if (!longPart) return h.substr(0, bar);
+    return bar + 1 < h.size() ? h.substr(bar + 1) : h;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string_view TControl::ShortHint() const { return HintPart(this, false); }
+std::string_view TControl::LongHint() const { return HintPart(this, true); }
 
 }  // namespace xb::gui

@@ -11,6 +11,7 @@
 #include "gui/graphics/Font.h"
 #include "gui/window/Theme.h"
 #include "gui/window/WinControl.h"
+#include "vm/Memory.h"
 #include "win/Cursor.h"
 #include "win/DragDrop.h"
 #include "win/Paint.h"
@@ -122,7 +123,7 @@ void TWinControl::CreateWnd() {
 void TWinControl::CreateHandle() {
   CreateWnd();
   if (!handle) return;
-  if (dragDrop) win::DragAcceptFiles(handle, TRUE);
+  if (dragDrop) win::DragAcceptFiles(handle, win::TRUE);
   if (parent) {
     // Below the window of the next later sibling that has one (later siblings lie on top).
     bool after = false;
