@@ -1,6 +1,8 @@
 // Native classes as classes of the language: registration, binding, the TObject messages.
 #include "gui/base/Binding.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "lang/object/Classes.h"
@@ -53,7 +55,7 @@ void DestroyMessage() {
 bool ClassStillNamed(uint16_t handle, const char* className, NativeFunction classFunction) {
   if (handle == 0 || handle > ClassCount()) return false;
   const ClassRecord* c = ClassGet(handle);
-  return c->createNative == classFunction && std::strcmp(ClassName(handle), className) == 0;
+  return c->createNative == classFunction && strcasecmp(ClassName(handle), className) == 0;
 }
 
 }  // namespace

@@ -90,13 +90,14 @@ const TBitmapBase::DrawCache& MaskFor(const TBitmapBase& b, win::HDC dc, int w, 
 }
 
 void DrawBitmapNormal(const TBitmapBase& b, win::HDC dc, Placement p) {
+  // The mask is made first: a bitmap is selected into one DC at a time.
+  const TBitmapBase::DrawCache* c = b.maskColor ? &MaskFor(b, dc, p.w, p.h) : nullptr;
   SelectedBitmap image(dc, b.bitmap);
   const int oldMode = win::SetStretchBltMode(dc, win::COLORONCOLOR);
-  if (!b.maskColor) {
+  if (!c) {
     win::StretchBlt(dc, p.x, p.y, p.w, p.h, image.dc(), 0, 0, b.width, b.height, win::SRCCOPY);
   } else {
-    const auto& c = MaskFor(b, dc, p.w, p.h);
-    SelectedBitmap mask(dc, c.mask);
+    SelectedBitmap mask(dc, c->mask);
     const win::COLORREF oldText = win::SetTextColor(dc, 0), oldBk = win::SetBkColor(dc, 0xFFFFFF);
     win::StretchBlt(dc, p.x, p.y, p.w, p.h, image.dc(), 0, 0, b.width, b.height, win::SRCINVERT);
     win::BitBlt(dc, p.x, p.y, p.w, p.h, mask.dc(), 0, 0, win::SRCAND);

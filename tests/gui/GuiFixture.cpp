@@ -1,0 +1,102 @@
+// The component library's test fixture.
+#include "tests/gui/GuiFixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "gui/base/Object.h"
+#include "gui/window/HotKeys.h"
+#include "lang/Runtime.h"
+#include "tools/xbc/Compiler.h"
+#include "tools/xbrun/MemoryModule.h"
+#include "vm/Calls.h"
+#include "vm/Hooks.h"
+#include "vm/Memvar.h"
+#include "vm/Native.h"
+#include "vm/SetState.h"
+#include "vm/Startup.h"
+#include "vm/SymbolTable.h"
+#include "win/Headless.h"
+#include "win/Platform.h"
+
+namespace xb::gui::testing {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+Item Num(int32_t v) {
+  Item it;
+  SetInteger(it, v, 10);
+  return it;
+}
+
+Item Str(const char* text) {
+  Item it;
+  NewStringCopy(it, text, static_cast<uint32_t>(std::strlen(text)));
+  return it;
+}
+
+void GuiTest::Start(const std::string& source) {
+  win::SelectBackend(win::BackendKind::Headless);
+  const std::string rtl = XB_RTL_DIR;
+  xbc::CompileResult program = xbc::CompileText("test.prg", source, {{"vgui.ch", ReadFile(rtl + "/vgui.ch")}});
+  ASSERT_TRUE(program.ok) << program.diagnostics;
+  xbc::CompileResult library = xbc::CompileText("vgui.prg", ReadFile(rtl + "/vgui.prg"));
+  ASSERT_TRUE(library.ok) << library.diagnostics;
+  program_ = std::make_unique<MemoryModule>(program.image);
+  library_ = std::make_unique<MemoryModule>(library.image);
+  ModulesPrepend(program_->Descriptor());
+  ModulesPrepend(library_->Descriptor());
+  ASSERT_TRUE(VmStartup());
+  LangStartup();
+  started_ = true;
+  RunInitProcedures(0, nullptr);
+  ASSERT_NE(Application(), nullptr);
+}
+
+void GuiTest::TearDown() {
+  if (started_) {
+    CallStatus = 0;
+    if (TApplication* app = Application()) DestroyNative(app);
+    if (TScreen* screen = Screen()) DestroyNative(screen);
+    HotKeysClear();
+    LangShutdown();
+    VmShutdown();
+    started_ = false;
+  }
+  win::ShutdownPlatform();
+  HooksReset();
+  Settings = SetState{};
+}
+
+Item GuiTest::Call(const char* name) { return Call(name, {}); }
+
+Item GuiTest::Call(const char* name, const std::vector<Item>& args) {
+  PushSymbol(SymbolFind(name));
+  PushNil();
+  for (const Item& a : args) *PushSlot() = a;
+  DoProc(static_cast<uint16_t>(args.size()));
+  return ReturnItem();
+}
+
+Item GuiTest::Memvar(const char* name) {
+  Symbol* s = SymbolFind(name);
+  return s->memvar ? *MemvarSlot(s->memvar) : Item{};
+}
+
+std::string GuiTest::Text(const Item& item) {
+  return IsString(item) ? std::string(StringChars(item), StringLength(item)) : std::string("<not a string>");
+}
+
+int32_t GuiTest::Number(const Item& item) { return NumberAsInt(item); }
+
+void GuiTest::Pump() { win::headless::ProcessMessages(); }
+
+}  // namespace xb::gui::testing
