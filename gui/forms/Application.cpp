@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "gui/base/Binding.h"
@@ -15,13 +16,16 @@
 #include "gui/graphics/Font.h"
 #include "gui/graphics/Pictures.h"
 #include "gui/window/Theme.h"
+#include "lang/CommandLine.h"
 #include "lang/text/CharTables.h"
 #include "base/Cp1252.h"
 #include "vm/Native.h"
 #include "win/Cursor.h"
+#include "win/Headless.h"
 #include "win/Menu.h"
 #include "win/Messages.h"
 #include "win/Paint.h"
+#include "win/Platform.h"
 #include "win/Resource.h"
 #include "win/SystemMetrics.h"
 #include "win/Text.h"
@@ -281,6 +285,25 @@ void TApplication::Idle() {
   win::WaitMessage();
 }
 
+// A program without a display has nobody to interact with it: its loop runs until the
+// messages of showing the main form are done, writes the form as a PNG when //snapshot:FILE
+// was given, and ends.
+bool TApplication::FinishHeadlessRun() {
+  if (std::strcmp(win::BackendName(), "headless") != 0) return false;
+  ProcessMessages();
+  std::string_view file;
+  if (mainForm && mainForm->handle && RuntimeSwitch("snapshot", &file) && !file.empty()) {
+    char path[4096];
+    const size_t n = file.size() < sizeof path - 1 ? file.size() : sizeof path - 1;
+    std::memcpy(path, file.data(), n);
+    path[n] = 0;
+    if (win::headless::SaveWindowPng(mainForm->handle, path)) std::printf("Snapshot: %s\n", path);
+    else std::fprintf(stderr, "Snapshot not written: %s\n", path);
+    std::fflush(stdout);
+  }
+  return true;
+}
+
 void TApplication::Run() {
   running = 1;
   Watch self(this);
@@ -298,8 +321,9 @@ void TApplication::Run() {
         }
       }
     }
-    while (self.alive() && ProcessOneMessage()) {
-    }
+    if (self.alive() && !Abandoned() && !FinishHeadlessRun())
+      while (self.alive() && ProcessOneMessage()) {
+      }
   }
   if (self.alive()) running = 0;
 }

@@ -81,6 +81,7 @@ class TApplication : public TComponent {
  private:
   static void IconChanged(void* data, class TGraphic* icon);
   static void HintTimerFired(void* data);
+  bool FinishHeadlessRun();
 };
 
 // The program's application object, or null before it is created.

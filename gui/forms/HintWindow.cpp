@@ -5,7 +5,7 @@
 #include "gui/forms/Screen.h"
 #include "win/Gdi.h"
 #include "win/SystemMetrics.h"
-#include "vm/Memory.h"
+#include "gui/window/Caption.h"
 #include "win/Text.h"
 
 namespace xb::gui {
@@ -25,10 +25,7 @@ void THintWindow::CreateParams(gui::CreateParams& p) {
 }
 
 void THintWindow::Paint(win::HDC dc) {
-  const int len = win::GetWindowTextLengthA(handle);
-  char small[512];
-  char* caption = len < static_cast<int>(sizeof small) ? small : static_cast<char*>(MemAlloc(len + 1));
-  win::GetWindowTextA(handle, caption, len + 1);
+  const CaptionText caption(*this);
   win::RECT r;
   win::GetClientRect(handle, &r);
   r.left += 3;
@@ -37,9 +34,8 @@ void THintWindow::Paint(win::HDC dc) {
   win::SetTextColor(dc, win::GetSysColor(win::COLOR_INFOTEXT));
   win::SetBkMode(dc, win::TRANSPARENT);
   if (const TScreen* screen = Screen()) win::SelectObject(dc, screen->defaultFont);
-  win::DrawTextA(dc, caption, len, &r, win::DT_NOPREFIX | win::DT_WORDBREAK);
+  win::DrawTextA(dc, caption.data(), caption.size(), &r, win::DT_NOPREFIX | win::DT_WORDBREAK);
   win::RestoreDC(dc, saved);
-  if (caption != small) MemFree(caption);
 }
 
 }  // namespace xb::gui

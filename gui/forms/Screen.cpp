@@ -6,11 +6,13 @@
 #include "gui/forms/Application.h"
 #include "gui/forms/Form.h"
 #include "gui/graphics/Font.h"
+#include "lang/CommandLine.h"
 #include "lang/error/Errors.h"
 #include "vm/Native.h"
 #include "win/Cursor.h"
 #include "win/Gdi.h"
 #include "win/Paint.h"
+#include "win/Platform.h"
 #include "win/Resource.h"
 #include "win/SystemMetrics.h"
 #include "win/Text.h"
@@ -121,6 +123,8 @@ void ScreenClassFunction() {
 }
 
 void TScreen::Init(TObject* owner) {
+  // The run-time switch //headless keeps a program off the display even when there is one.
+  if (RuntimeSwitch("headless")) win::SelectBackend(win::BackendKind::Headless);
   TObject::Init(owner);
   nativeName = "TScreen";
   for (TList** l : {&cursorNumbers, &cursorHandles, &forms}) {

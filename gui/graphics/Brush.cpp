@@ -4,28 +4,15 @@
 #include "gui/base/Binding.h"
 #include "gui/base/Properties.h"
 #include "gui/graphics/Color.h"
+#include "gui/graphics/SharedList.h"
 #include "lang/error/Errors.h"
 #include "vm/Memory.h"
 
 namespace xb::gui {
 namespace {
 
-SharedBrush* brushHead = nullptr;
-SharedPen* penHead = nullptr;
-
-// Links a new entry at the head of its list / unlinks it.
-template <class Entry>
-void LinkHead(Entry*& head, Entry* e) {
-  e->next = head;
-  if (head) head->prev = e;
-  head = e;
-}
-template <class Entry>
-void Unlink(Entry*& head, Entry* e) {
-  if (e->prev) e->prev->next = e->next;
-  else head = e->next;
-  if (e->next) e->next->prev = e->prev;
-}
+SharedList<SharedBrush> brushes;
+SharedList<SharedPen> pens;
 
 win::HBRUSH MakeBrush(int32_t color, uint8_t style) {
   win::LOGBRUSH lb;
@@ -84,16 +71,8 @@ void PenAssign() {
 
 }  // namespace
 
-int SharedBrushCount() {
-  int n = 0;
-  for (SharedBrush* e = brushHead; e; e = e->next) ++n;
-  return n;
-}
-int SharedPenCount() {
-  int n = 0;
-  for (SharedPen* e = penHead; e; e = e->next) ++n;
-  return n;
-}
+int SharedBrushCount() { return brushes.Count(); }
+int SharedPenCount() { return pens.Count(); }
 
 // ---- TBrush ----
 
@@ -124,54 +103,37 @@ void TBrush::RegisterMessages(uint16_t handle) {
 }
 
 void TBrush::Acquire() {
-  for (SharedBrush* e = brushHead; e; e = e->next) {
-    if (e->color == color && e->style == style) {
-      ++e->useCount;
-      entry = e;
-      return;
-    }
-  }
-  SharedBrush* e = static_cast<SharedBrush*>(MemAllocZero(sizeof(SharedBrush)));
-  e->useCount = 1;
-  e->color = color;
-  e->style = style;
-  e->handle = MakeBrush(color, style);
-  LinkHead(brushHead, e);
-  entry = e;
+  entry = brushes.Acquire([&](const SharedBrush& e) { return e.color == color && e.style == style; },
+                          [&](SharedBrush& e) {
+                            e.color = color;
+                            e.style = style;
+                            e.handle = MakeBrush(color, style);
+                          });
 }
 
-void TBrush::Release() {
-  SharedBrush* e = entry;
-  entry = nullptr;
-  if (!e || --e->useCount > 0) return;
-  win::DeleteObject(e->handle);
-  Unlink(brushHead, e);
-  MemFree(e);
+void TBrush::Release() { brushes.Release(entry); }
+
+template <class Change>
+void TBrush::Update(Change change) {
+  Release();
+  change();
+  Acquire();
+  Changed(this);
 }
 
 void TBrush::SetColor(int32_t value) {
-  if (value == color) return;
-  Release();
-  color = value;
-  Acquire();
-  Changed(this);
+  if (value != color) Update([&] { color = value; });
 }
 
 void TBrush::SetStyle(int32_t value) {
-  const uint8_t s = static_cast<uint8_t>(value);
-  if (s == style) return;
-  Release();
-  style = s;
-  Acquire();
-  Changed(this);
+  if (static_cast<uint8_t>(value) != style) Update([&] { style = static_cast<uint8_t>(value); });
 }
 
 void TBrush::Assign(const TBrush& other) {
-  Release();
-  color = other.color;
-  style = other.style;
-  Acquire();
-  Changed(this);
+  Update([&] {
+    color = other.color;
+    style = other.style;
+  });
 }
 
 void TBrush::Recreate() {
@@ -212,64 +174,43 @@ void TPen::RegisterMessages(uint16_t handle) {
 }
 
 void TPen::Acquire() {
-  for (SharedPen* e = penHead; e; e = e->next) {
-    if (e->color == color && e->width == width && e->style == style) {
-      ++e->useCount;
-      entry = e;
-      return;
-    }
-  }
-  SharedPen* e = static_cast<SharedPen*>(MemAllocZero(sizeof(SharedPen)));
-  e->useCount = 1;
-  e->color = color;
-  e->width = width;
-  e->style = style;
-  e->handle = win::CreatePen(style, width, ResolveColor(color));
-  LinkHead(penHead, e);
-  entry = e;
+  entry = pens.Acquire([&](const SharedPen& e) { return e.color == color && e.width == width && e.style == style; },
+                       [&](SharedPen& e) {
+                         e.color = color;
+                         e.width = width;
+                         e.style = style;
+                         e.handle = win::CreatePen(style, width, ResolveColor(color));
+                       });
 }
 
-void TPen::Release() {
-  SharedPen* e = entry;
-  entry = nullptr;
-  if (!e || --e->useCount > 0) return;
-  win::DeleteObject(e->handle);
-  Unlink(penHead, e);
-  MemFree(e);
+void TPen::Release() { pens.Release(entry); }
+
+template <class Change>
+void TPen::Update(Change change) {
+  Release();
+  change();
+  Acquire();
+  Changed(this);
 }
 
 void TPen::SetColor(int32_t value) {
-  if (value == color) return;
-  Release();
-  color = value;
-  Acquire();
-  Changed(this);
+  if (value != color) Update([&] { color = value; });
 }
 
 void TPen::SetWidth(int32_t value) {
-  if (value == width) return;
-  Release();
-  width = value;
-  Acquire();
-  Changed(this);
+  if (value != width) Update([&] { width = value; });
 }
 
 void TPen::SetStyle(int32_t value) {
-  const uint8_t s = static_cast<uint8_t>(value);
-  if (s == style) return;
-  Release();
-  style = s;
-  Acquire();
-  Changed(this);
+  if (static_cast<uint8_t>(value) != style) Update([&] { style = static_cast<uint8_t>(value); });
 }
 
 void TPen::Assign(const TPen& other) {
-  Release();
-  color = other.color;
-  width = other.width;
-  style = other.style;
-  Acquire();
-  Changed(this);
+  Update([&] {
+    color = other.color;
+    width = other.width;
+    style = other.style;
+  });
 }
 
 }  // namespace xb::gui

@@ -53,6 +53,8 @@ class TBrush : public TGraphic {
  private:
   void Acquire();
   void Release();
+  template <class Change>
+  void Update(Change change);
 };
 
 class TPen : public TGraphic {
@@ -76,6 +78,8 @@ class TPen : public TGraphic {
  private:
   void Acquire();
   void Release();
+  template <class Change>
+  void Update(Change change);
 };
 
 int SharedBrushCount();

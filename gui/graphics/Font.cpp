@@ -5,13 +5,14 @@
 
 #include "gui/base/Binding.h"
 #include "gui/base/Properties.h"
+#include "gui/graphics/SharedList.h"
 #include "lang/error/Errors.h"
 #include "vm/Memory.h"
 
 namespace xb::gui {
 namespace {
 
-SharedFont* fontHead = nullptr;
+SharedList<SharedFont> fonts;
 const TFont* applicationDefault = nullptr;
 uint16_t screenPpi = 96;
 
@@ -65,11 +66,7 @@ void SetApplicationDefaultFont(const TFont* font) { applicationDefault = font; }
 uint16_t ScreenPixelsPerInch() { return screenPpi; }
 void SetScreenPixelsPerInch(uint16_t ppi) { screenPpi = ppi ? ppi : 96; }
 
-int SharedFontCount() {
-  int n = 0;
-  for (SharedFont* e = fontHead; e; e = e->next) ++n;
-  return n;
-}
+int SharedFontCount() { return fonts.Count(); }
 
 void TFont::Init(TObject* owner) {
   TGraphic::Init(owner);
@@ -128,50 +125,34 @@ void TFont::RegisterMessages(uint16_t handle) {
 
 void TFont::Acquire() {
   const FontAttributes& a = attributes;
-  for (SharedFont* e = fontHead; e; e = e->next) {
-    if (e->height == a.height && (e->bold != 0) == (a.bold != 0) && e->italic == a.italic &&
-        e->underline == a.underline && e->strikeOut == a.strikeOut && e->charSet == a.charSet &&
-        FaceEquals(e->face, name.view())) {
-      ++e->useCount;
-      entry = e;
-      return;
-    }
-  }
-  SharedFont* e = static_cast<SharedFont*>(MemAllocZero(sizeof(SharedFont)));
-  e->useCount = 1;
-  e->height = a.height;
-  e->bold = a.bold;
-  e->italic = a.italic;
-  e->underline = a.underline;
-  e->strikeOut = a.strikeOut;
-  e->charSet = a.charSet;
-  const size_t n = name.size() < 31 ? name.size() : 31;
-  MemCopy(e->face, name.c_str(), n);
-  win::LOGFONTA lf;
-  lf.lfHeight = a.height;
-  lf.lfWeight = a.bold ? win::FW_BOLD : win::FW_NORMAL;
-  lf.lfItalic = a.italic;
-  lf.lfUnderline = a.underline;
-  lf.lfStrikeOut = a.strikeOut;
-  lf.lfCharSet = a.charSet;
-  MemCopy(lf.lfFaceName, e->face, n);
-  e->handle = win::CreateFontIndirectA(&lf);
-  e->next = fontHead;
-  if (fontHead) fontHead->prev = e;
-  fontHead = e;
-  entry = e;
+  entry = fonts.Acquire(
+      [&](const SharedFont& e) {
+        return e.height == a.height && (e.bold != 0) == (a.bold != 0) && e.italic == a.italic &&
+               e.underline == a.underline && e.strikeOut == a.strikeOut && e.charSet == a.charSet &&
+               FaceEquals(e.face, name.view());
+      },
+      [&](SharedFont& e) {
+        e.height = a.height;
+        e.bold = a.bold;
+        e.italic = a.italic;
+        e.underline = a.underline;
+        e.strikeOut = a.strikeOut;
+        e.charSet = a.charSet;
+        const size_t n = name.size() < 31 ? name.size() : 31;
+        MemCopy(e.face, name.c_str(), n);
+        win::LOGFONTA lf;
+        lf.lfHeight = a.height;
+        lf.lfWeight = a.bold ? win::FW_BOLD : win::FW_NORMAL;
+        lf.lfItalic = a.italic;
+        lf.lfUnderline = a.underline;
+        lf.lfStrikeOut = a.strikeOut;
+        lf.lfCharSet = a.charSet;
+        MemCopy(lf.lfFaceName, e.face, n);
+        e.handle = win::CreateFontIndirectA(&lf);
+      });
 }
 
-void TFont::Release() {
-  SharedFont* e = entry;
-  entry = nullptr;
-  if (!e || --e->useCount > 0) return;
-  win::DeleteObject(e->handle);
-  if (e->prev) e->prev->next = e->next;
-  else fontHead = e->next;
-  if (e->next) e->next->prev = e->prev;
-  MemFree(e);
-}
+void TFont::Release() { fonts.Release(entry); }
 
 template <class Change>
 void TFont::Update(Change change) {

@@ -86,6 +86,25 @@ void TPictureBase::Cleanup() {
   TGraphic::Cleanup();
 }
 
+void TPictureBase::SetName(std::string_view text) {
+  TGraphic::SetName(text);
+  Empty();
+  if (!text.empty()) {
+    const ResourceName n(text);
+    LoadResource(n.text);
+  } else {
+    LoadResource(win::ResName{});
+  }
+  Changed(this);
+}
+
+void TPictureBase::SetResource(int32_t number) {
+  TGraphic::SetResource(number);
+  Empty();
+  LoadResource(win::MAKEINTRESOURCEA(static_cast<win::WORD>(number)));
+  Changed(this);
+}
+
 void TPictureBase::RegisterPictureMessages(uint16_t handle) {
   TGraphic::RegisterMessages(handle);
   AddMessages(handle, {{"FileName", &GetFileName}, {"_FileName", &LoadFile}, {"LoadFromFile", &LoadFile}});
@@ -132,24 +151,10 @@ void TIcon::Changed(TGraphic* sender) {
   TGraphic::Changed(sender);
 }
 
-void TIcon::SetName(std::string_view text) {
-  TGraphic::SetName(text);
-  Empty();
-  if (!text.empty()) {
-    const ResourceName n(text);
-    icon = win::LoadIconA(ProgramInstance(), n.text);
-    if (!icon) icon = win::LoadIconA(win::HINSTANCE{}, n.text);
-  }
-  Changed(this);
-}
-
-void TIcon::SetResource(int32_t number) {
-  TGraphic::SetResource(number);
-  Empty();
-  const win::ResName r = win::MAKEINTRESOURCEA(static_cast<win::WORD>(number));
+void TIcon::LoadResource(win::ResName r) {
+  if (r.isId() && r.id() == 0) return;
   icon = win::LoadIconA(ProgramInstance(), r);
   if (!icon) icon = win::LoadIconA(win::HINSTANCE{}, r);
-  Changed(this);
 }
 
 // An ".ico" file: the first directory entry of the system icon size, else the last entry read;
@@ -253,26 +258,12 @@ void TBitmap::Changed(TGraphic* sender) {
   TGraphic::Changed(sender);
 }
 
-void TBitmap::SetName(std::string_view text) {
-  TGraphic::SetName(text);
-  Empty();
-  if (!text.empty()) {
-    const ResourceName n(text);
-    bitmap = win::LoadBitmapA(ProgramInstance(), n.text);
-    if (!bitmap) bitmap = win::LoadBitmapA(win::HINSTANCE{}, n.text);
+void TBitmap::LoadResource(win::ResName r) {
+  if (!(r.isId() && r.id() == 0)) {
+    bitmap = win::LoadBitmapA(ProgramInstance(), r);
+    if (!bitmap) bitmap = win::LoadBitmapA(win::HINSTANCE{}, r);
   }
   TakeSize();
-  Changed(this);
-}
-
-void TBitmap::SetResource(int32_t number) {
-  TGraphic::SetResource(number);
-  Empty();
-  const win::ResName r = win::MAKEINTRESOURCEA(static_cast<win::WORD>(number));
-  bitmap = win::LoadBitmapA(ProgramInstance(), r);
-  if (!bitmap) bitmap = win::LoadBitmapA(win::HINSTANCE{}, r);
-  TakeSize();
-  Changed(this);
 }
 
 void TBitmap::LoadFromFile(std::string_view file) {
@@ -329,20 +320,6 @@ void TLoadedPicture::Empty() {
 void TLoadedPicture::Changed(TGraphic* sender) {
   if (bitmap) MarkHolder(kindLetter_);
   TGraphic::Changed(sender);
-}
-
-void TLoadedPicture::SetName(std::string_view text) {
-  TGraphic::SetName(text);
-  Empty();
-  TakeSize();
-  Changed(this);
-}
-
-void TLoadedPicture::SetResource(int32_t number) {
-  TGraphic::SetResource(number);
-  Empty();
-  TakeSize();
-  Changed(this);
 }
 
 void TLoadedPicture::LoadFromFile(std::string_view file) {

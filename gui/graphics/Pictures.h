@@ -24,6 +24,10 @@ class TPicture;
 class TPictureBase : public TGraphic {
  public:
   void Cleanup() override;
+  // A name or number of a resource: the old image is dropped, the resource loaded (from the
+  // program, else from the system), the change reported.
+  void SetName(std::string_view text) override;
+  void SetResource(int32_t number) override;
   // Loads a file of the kind (the messages _FileName and LoadFromFile).
   virtual void LoadFromFile(std::string_view file) = 0;
   // Drops the image (handle, palette, file name) without reporting a change.
@@ -34,6 +38,7 @@ class TPictureBase : public TGraphic {
   OwnedText fileName;
 
  protected:
+  virtual void LoadResource(win::ResName name) = 0;
   void RegisterPictureMessages(uint16_t handle);
   void MarkHolder(char kind);
 };
@@ -45,14 +50,15 @@ class TIcon : public TPictureBase {
   void Cleanup() override;
   void RegisterMessages(uint16_t handle) override;
   void Changed(TGraphic* sender) override;
-  void SetName(std::string_view text) override;
-  void SetResource(int32_t number) override;
   void LoadFromFile(std::string_view file) override;
   void Empty() override;
   bool HasContent() const override { return static_cast<bool>(icon); }
   void Assign(const TIcon& other);
 
   win::HICON icon;
+
+ protected:
+  void LoadResource(win::ResName name) override;
 };
 
 // Bitmaps and the two decoded kinds share the bitmap fields and the drawing.
@@ -91,13 +97,14 @@ class TBitmap : public TBitmapBase {
   void Cleanup() override;
   void RegisterMessages(uint16_t handle) override;
   void Changed(TGraphic* sender) override;
-  void SetName(std::string_view text) override;
-  void SetResource(int32_t number) override;
   void LoadFromFile(std::string_view file) override;
   void Empty() override;
   void Assign(const TBitmap& other);
 
   win::HPALETTE palette;
+
+ protected:
+  void LoadResource(win::ResName name) override;
 };
 
 // JPEG and GIF pictures, decoded by the picture loader.
@@ -105,8 +112,6 @@ class TLoadedPicture : public TBitmapBase {
  public:
   void Cleanup() override;
   void Changed(TGraphic* sender) override;
-  void SetName(std::string_view text) override;
-  void SetResource(int32_t number) override;
   void LoadFromFile(std::string_view file) override;
   void Empty() override;
   void Assign(const TLoadedPicture& other);
@@ -114,6 +119,8 @@ class TLoadedPicture : public TBitmapBase {
   win::HPICTURE picture;
 
  protected:
+  // Resources hold no pictures of these kinds: naming one empties the picture.
+  void LoadResource(win::ResName) override { TakeSize(); }
   char kindLetter_ = 'J';
 };
 
