@@ -96,8 +96,9 @@ void TCheckBox::Fit() {
 }
 
 void TCheckBox::SetBounds(int32_t l, int32_t t, int32_t w, int32_t h) {
+  Watch self(this);
   TWinControl::SetBounds(l, t, w, h);
-  Fit();
+  if (self.alive()) Fit();
 }
 
 void TCheckBox::SetText(std::string_view value) {
@@ -106,7 +107,9 @@ void TCheckBox::SetText(std::string_view value) {
 }
 
 void TCheckBox::FontChanged() {
+  Watch self(this);
   TWinControl::FontChanged();
+  if (!self.alive()) return;
   Fit();
 }
 

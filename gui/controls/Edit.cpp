@@ -228,7 +228,9 @@ void TEdit::SetBounds(int32_t l, int32_t t, int32_t w, int32_t h) {
 }
 
 void TEdit::FontChanged() {
+  Watch self(this);
   TWinControl::FontChanged();
+  if (!self.alive()) return;
   MeasureLineHeight();
   SetBounds(left, top, width, height);
 }

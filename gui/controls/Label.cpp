@@ -39,8 +39,9 @@ void TLabel::Fit() {
 }
 
 void TLabel::SetBounds(int32_t l, int32_t t, int32_t w, int32_t h) {
+  Watch self(this);
   TWinControl::SetBounds(l, t, w, h);
-  Fit();
+  if (self.alive()) Fit();
 }
 
 void TLabel::Repaint() {
@@ -54,7 +55,9 @@ void TLabel::SetText(std::string_view value) {
 }
 
 void TLabel::FontChanged() {
+  Watch self(this);
   TWinControl::FontChanged();
+  if (!self.alive()) return;
   Fit();
 }
 

@@ -115,12 +115,15 @@ void TMonthCalendar::Fit() {
 }
 
 void TMonthCalendar::SetBounds(int32_t l, int32_t t, int32_t w, int32_t h) {
+  Watch self(this);
   TWinControl::SetBounds(l, t, w, h);
-  Fit();
+  if (self.alive()) Fit();
 }
 
 void TMonthCalendar::FontChanged() {
+  Watch self(this);
   TWinControl::FontChanged();
+  if (!self.alive()) return;
   Fit();
 }
 
@@ -131,7 +134,7 @@ win::LRESULT TMonthCalendar::WMMove(WinMessage& m) {
   // Makes the calendar lay itself out again at its new place.
   const int32_t w = width;
   TWinControl::SetBounds(left, top, w + 1, height);
-  TWinControl::SetBounds(left, top, w, height);
+  if (self.alive()) TWinControl::SetBounds(left, top, w, height);
   return r;
 }
 

@@ -209,8 +209,9 @@ void TForm::DestroyWindowHandle() { TWinControl::DestroyWindowHandle(); }
 // ---- showing ----
 
 void TForm::SetVisible(bool on) {
+  Watch self(this);  // OnShow may destroy the form
   TWinControl::SetVisible(on);
-  if (on && visible && handle) win::SetForegroundWindow(handle);
+  if (self.alive() && on && visible && handle) win::SetForegroundWindow(handle);
 }
 
 void TForm::PlaceForShow(win::HWND previouslyActive) {

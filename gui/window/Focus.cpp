@@ -29,11 +29,14 @@ bool TWinControl::SetFocusNow() {
       if (!self.alive() || !mayLeave) return false;
     }
   }
+  Watch self(this);  // the exit and enter notifications run event blocks
   if (!handle) HandleNeeded();
-  if (!handle || !win::IsWindowVisible(handle) || !win::IsWindowEnabled(handle)) return false;
-  win::SetFocus(handle);
+  if (!self.alive() || !handle || !win::IsWindowVisible(handle) || !win::IsWindowEnabled(handle)) return false;
+  const win::HWND window = handle;
+  win::SetFocus(window);
   const win::HWND now = win::GetFocus();
-  return now == handle || (now && win::IsChild(handle, now)) || (focusControl && focusControl->handle == now);
+  if (!self.alive()) return false;
+  return now == window || (now && win::IsChild(window, now)) || (focusControl && focusControl->handle == now);
 }
 
 void TWinControl::ExitNotification(TWinControl* next) {

@@ -51,7 +51,8 @@ win::LRESULT TWinControl::MouseDown(WinMessage& m, int button, bool doubleClick)
   TWinControl* active = form ? form->activeControl : nullptr;
   const bool otherActive = active && active != this && active != form;
   if (doubleClick) {
-    if (!SendSetFocus() && !cancel) return 0;
+    // Like the single click, only a control that takes the focus must get it first.
+    if (!noFocus && active != this && !SendSetFocus() && !cancel) return 0;
   } else if (button == 1) {
     if (!noFocus && otherActive && !(form && form->cancel) && !cancel) {
       const bool mayLeave = active->CanExit();

@@ -118,8 +118,10 @@ void TWinControl::GetClientRect(win::RECT& rect) {
 void TWinControl::SetBounds(int32_t l, int32_t t, int32_t w, int32_t h) {
   if (l == left && t == top && w == width && h == height) return;
   if (handle && !win::IsIconic(handle)) {
+    TWinControl* const owningParent = parent;
+    Watch parentAlive(owningParent);  // WM_MOVE and WM_SIZE run OnMove and OnResize
     win::SetWindowPos(handle, win::HWND{}, l, t, w, h, win::SWP_NOACTIVATE | win::SWP_NOZORDER);
-    if (parent && parent->handle) win::UpdateWindow(parent->handle);
+    if (owningParent && parentAlive.alive() && owningParent->handle) win::UpdateWindow(owningParent->handle);
     return;
   }
   left = l;
@@ -176,6 +178,7 @@ void TWinControl::AdjustClientRect(win::RECT&) {}
 
 void TWinControl::AlignControls() {
   if (ControlCount() == 0) return;
+  Watch self(this);  // placing a child sends it WM_SIZE and WM_MOVE, which run OnResize and OnMove
   win::RECT rect;
   GetClientRect(rect);
   AdjustClientRect(rect);
@@ -222,6 +225,7 @@ void TWinControl::AlignControls() {
       if (c->handle) win::SetWindowPos(c->handle, win::HWND{}, x, y, w, h, flags);
       else c->TWinControl::SetBounds(x, y, w, h);
     }
+    if (!self.alive()) return;
     if (alive.alive()) c->aligning = 0;
     if (last) break;
   }
@@ -309,9 +313,11 @@ void TWinControl::Invalidate(bool erase) {
 void TWinControl::FontChanged() {
   if (!copyingParentFont_) parentFontFlag = 0;
   if (handle) {
+    Watch self(this);  // painting runs OnPaint
     win::SendMessageA(handle, win::WM_SETFONT, static_cast<win::WPARAM>(font->Handle().value()), 1);
     win::InvalidateRect(handle, nullptr, win::TRUE);
     win::UpdateWindow(handle);
+    if (!self.alive()) return;
   }
   for (int32_t i = 0; i < ControlCount(); ++i) {
     TWinControl* c = ControlAt(i);

@@ -26,6 +26,16 @@ TWinControl* ControlOfWindow(win::HWND window) {
 win::LRESULT CommonWindowProcedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   TWinControl* control = ControlOfWindow(window);
   if (!control) return win::DefWindowProcA(window, message, wParam, lParam);
+  if (message == win::WM_NCDESTROY) {
+    // The window's last message: the class it was made from releases what it keeps (WM_DESTROY
+    // has already made the control forget the window), and the window no longer reaches the
+    // control.
+    const win::WNDPROC previous = control->previousWndProc;
+    win::SetWindowLongPtrA(window, win::GWLP_USERDATA, 0);
+    if (control->handle == window) control->handle = {};
+    return previous ? win::CallWindowProcA(previous, window, message, wParam, lParam)
+                    : win::DefWindowProcA(window, message, wParam, lParam);
+  }
   return control->Perform(message, wParam, lParam);
 }
 
@@ -121,8 +131,9 @@ void TWinControl::CreateWnd() {
 }
 
 void TWinControl::CreateHandle() {
+  Watch self(this);  // a calendar reports its date from its new window
   CreateWnd();
-  if (!handle) return;
+  if (!self.alive() || !handle) return;
   if (dragDrop) win::DragAcceptFiles(handle, win::TRUE);
   if (parent) {
     // Below the window of the next later sibling that has one (later siblings lie on top).
@@ -174,8 +185,9 @@ void TWinControl::RecreateWnd() {
   RestoreWndProc(old, previousWndProc);
   DropTheme(this, false);
   handle = {};
+  Watch self(this);
   CreateWnd();
-  if (!handle) {
+  if (!self.alive() || !handle) {
     win::DestroyWindow(old);
     return;
   }

@@ -6,6 +6,8 @@
 
 #include "gui/base/Object.h"
 #include "gui/window/HotKeys.h"
+#include "gui/window/WinControl.h"
+#include "vm/HeapBox.h"
 #include "lang/Runtime.h"
 #include "tools/xbc/Compiler.h"
 #include "tools/xbrun/MemoryModule.h"
@@ -98,5 +100,34 @@ std::string GuiTest::Text(const Item& item) {
 int32_t GuiTest::Number(const Item& item) { return NumberAsInt(item); }
 
 void GuiTest::Pump() { win::headless::ProcessMessages(); }
+
+std::vector<std::string> GuiTest::TakeLog() {
+  std::vector<std::string> out;
+  Symbol* s = SymbolFind("ALOG");
+  Item* log = s->memvar ? MemvarSlot(s->memvar) : nullptr;
+  if (!log || !IsArray(*log)) return out;
+  for (uint32_t i = 0; i < ArrayLength(*log); ++i) out.push_back(Text(ArrayItems(*log)[i]));
+  ArrayResize(log->value.box, 0);
+  return out;
+}
+
+win::HWND GuiTest::Window(const Item& control) {
+  TWinControl* c = Native<TWinControl>(control);
+  return c ? c->handle : win::HWND{};
+}
+
+win::POINT GuiTest::ScreenPoint(const Item& control, int x, int y) {
+  win::POINT p{x, y};
+  win::ClientToScreen(Window(control), &p);
+  return p;
+}
+
+Item GuiTest::Send(const Item& object, const char* message, const std::vector<Item>& args) {
+  PushSymbol(SymbolFind(message));
+  *PushSlot() = object;
+  for (const Item& a : args) *PushSlot() = a;
+  DoSend(static_cast<uint16_t>(args.size()));
+  return ReturnItem();
+}
 
 }  // namespace xb::gui::testing

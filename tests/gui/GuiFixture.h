@@ -16,6 +16,7 @@
 #include "tools/xbrun/MemoryModule.h"
 #include "vm/HeapBox.h"
 #include "vm/Item.h"
+#include "win/Types.h"
 
 namespace xb::gui::testing {
 
@@ -39,6 +40,13 @@ class GuiTest : public ::testing::Test {
   }
   // Retrieves and dispatches the pending messages.
   static void Pump();
+  // The strings of the program's public array ALOG (what its event blocks wrote), emptied.
+  std::vector<std::string> TakeLog();
+  // The window of a control object, and a point of its client area in screen coordinates.
+  static win::HWND Window(const Item& control);
+  static win::POINT ScreenPoint(const Item& control, int x, int y);
+  // Sends a message to an object with arguments; returns the result.
+  static Item Send(const Item& object, const char* message, const std::vector<Item>& args = {});
 
  private:
   std::unique_ptr<MemoryModule> program_, library_;
