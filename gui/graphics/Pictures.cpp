@@ -105,6 +105,12 @@ void TPictureBase::SetResource(int32_t number) {
   Changed(this);
 }
 
+void TPictureBase::LoadAs(const TPictureBase& other) {
+  if (!other.fileName.empty()) LoadFromFile(other.fileName.view());
+  else if (other.resourceNumber) SetResource(other.resourceNumber);
+  else SetName(other.name.view());
+}
+
 void TPictureBase::RegisterPictureMessages(uint16_t handle) {
   TGraphic::RegisterMessages(handle);
   AddMessages(handle, {{"FileName", &GetFileName}, {"_FileName", &LoadFile}, {"LoadFromFile", &LoadFile}});
@@ -185,11 +191,7 @@ void TIcon::LoadFromFile(std::string_view file) {
   Changed(this);
 }
 
-void TIcon::Assign(const TIcon& other) {
-  if (!other.fileName.empty()) LoadFromFile(other.fileName.view());
-  else if (other.resourceNumber) SetResource(other.resourceNumber);
-  else SetName(other.name.view());
-}
+void TIcon::Assign(const TIcon& other) { LoadAs(other); }
 
 // ---- TBitmapBase ----
 
@@ -296,9 +298,7 @@ void TBitmap::LoadFromFile(std::string_view file) {
 }
 
 void TBitmap::Assign(const TBitmap& other) {
-  if (!other.fileName.empty()) LoadFromFile(other.fileName.view());
-  else if (other.resourceNumber) SetResource(other.resourceNumber);
-  else SetName(other.name.view());
+  LoadAs(other);
   maskColor = other.maskColor;
 }
 
@@ -341,9 +341,7 @@ void TLoadedPicture::LoadFromFile(std::string_view file) {
 }
 
 void TLoadedPicture::Assign(const TLoadedPicture& other) {
-  if (!other.fileName.empty()) LoadFromFile(other.fileName.view());
-  else if (other.resourceNumber) SetResource(other.resourceNumber);
-  else SetName(other.name.view());
+  LoadAs(other);
   maskColor = other.maskColor;
 }
 

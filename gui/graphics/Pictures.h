@@ -39,6 +39,9 @@ class TPictureBase : public TGraphic {
 
  protected:
   virtual void LoadResource(win::ResName name) = 0;
+  // Loads what the other picture was loaded from: its file, else its resource number, else
+  // its resource name.
+  void LoadAs(const TPictureBase& other);
   void RegisterPictureMessages(uint16_t handle);
   void MarkHolder(char kind);
 };
