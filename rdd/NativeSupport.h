@@ -44,4 +44,19 @@ inline WorkArea* AreaOrError() {
 // The file-name buffers of the natives.
 inline constexpr size_t kNameBuffer = 1024;
 
+// The scope arguments first, first + 1, ...: FOR block, WHILE block, NEXT, RECORD, REST.
+inline EvalScope ScopeArguments(uint16_t first) {
+  EvalScope scope{};
+  scope.forBlock = ArgOf(first, kBlock);
+  scope.whileBlock = ArgOf(first + 1, kBlock);
+  scope.next = ArgOf(first + 2, kMaskNumeric);
+  scope.record = ArgOf(first + 3, kMaskNumeric);
+  scope.rest = ArgOf(first + 4, kLogical);
+  return scope;
+}
+
+// Creates a table (and its memo file) with the driver (null: the default) from a structure
+// array whose rows were checked; the table is not left open. Raises the driver's errors.
+Status TableCreate(const char* file, const Item& structure, const char* driver);
+
 }  // namespace xb
