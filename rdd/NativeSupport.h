@@ -55,8 +55,4 @@ inline EvalScope ScopeArguments(uint16_t first) {
   return scope;
 }
 
-// Creates a table (and its memo file) with the driver (null: the default) from a structure
-// array whose rows were checked; the table is not left open. Raises the driver's errors.
-Status TableCreate(const char* file, const Item& structure, const char* driver);
-
 }  // namespace xb

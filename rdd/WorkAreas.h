@@ -55,6 +55,10 @@ Status UseArea(bool newArea, const char* driver, const char* table, const char* 
 // Close then Release of the current area; of every area (then area 1 is selected).
 Status CloseCurrentArea();
 void CloseAllAreas();
+// Creates a table (and its memo file) with the driver (null: the default) from a structure
+// array of rows {name, type, length, decimals}; the table is not left open. The driver's
+// errors are raised; the answer is 0 when the table exists.
+Status TableCreate(const char* file, const Item& structure, const char* driver);
 // Allocates an unattached area of the driver (for creating a table); null when the driver
 // cannot be loaded (with the load failure in *failure). Free it with AreaRelease.
 WorkArea* AreaNew(const char* driver, uint16_t* failure = nullptr);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +61,11 @@ class ChildProcess {
       got += static_cast<size_t>(n);
     }
     return value;
+  }
+
+  // Parent: sends the child a signal (SIGKILL ends it at whatever point it has reached).
+  void Signal(int signal) {
+    if (!child_ && pid_ > 0) kill(pid_, signal);
   }
 
   // Parent: closes its ends (the child's Receive answers -1) and waits; the exit status.
