@@ -93,15 +93,19 @@ void Transfer(WorkArea* from, WorkArea* to, const std::vector<TransferField>& pa
   Ops(from).Trans(from, transfer);
 }
 
+// Argument 1, the name of the other table; null after raising DBCMD 1005 when it is missing.
+const char* FileArgument(char* out, size_t size) {
+  if (const char* file = ArgText(1, out, size); file && *file) return file;
+  RaiseBaseError("DBCMD", 1005, kCanDefault);
+  return nullptr;
+}
+
 // __DBCOPY(file, [fields], [for], [while], [next], [record], [rest], [driver])
 void DbCopy() {
   WorkArea* area = AreaOrError();
   if (!area) return;
   char file[kNameBuffer], driver[kMaxNameLength + 1];
-  if (!ArgText(1, file, sizeof file) || !*file) {
-    RaiseBaseError("DBCMD", 1005, kCanDefault);
-    return;
-  }
+  if (!FileArgument(file, sizeof file)) return;
   const std::vector<std::string> names = FieldNames(2);
   std::vector<uint16_t> fields;
   if (names.empty()) {
@@ -131,10 +135,7 @@ void DbApp() {
   WorkArea* area = AreaOrError();
   if (!area) return;
   char file[kNameBuffer], driver[kMaxNameLength + 1];
-  if (!ArgText(1, file, sizeof file) || !*file) {
-    RaiseBaseError("DBCMD", 1005, kCanDefault);
-    return;
-  }
+  if (!FileArgument(file, sizeof file)) return;
   const std::vector<std::string> names = FieldNames(2);
   WorkArea* from = OpenSecond(file, ArgText(8, driver, sizeof driver), true);
   if (!from) return;
@@ -164,10 +165,7 @@ void DbSort() {
   WorkArea* area = AreaOrError();
   if (!area) return;
   char file[kNameBuffer];
-  if (!ArgText(1, file, sizeof file) || !*file) {
-    RaiseBaseError("DBCMD", 1005, kCanDefault);
-    return;
-  }
+  if (!FileArgument(file, sizeof file)) return;
   std::vector<SortField> keys;
   for (std::string key : FieldNames(2)) {
     uint16_t flags = 0;

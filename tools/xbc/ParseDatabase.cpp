@@ -140,6 +140,7 @@ class DatabaseCommands {
   Stmt* Locate();
   Stmt* Unlock();
   Stmt* CopyTo();
+  Stmt* Transfer(const char* function);
   Stmt* SortTo();
   Stmt* Total(const char* command);
   Stmt* Filter();
@@ -279,6 +280,11 @@ Stmt* DatabaseCommands::Close() {
 Stmt* DatabaseCommands::Append() {
   if (p_.AcceptWord("BLANK")) return Statement(Call("DBAPPEND"));
   p_.ExpectWord("FROM");
+  return Transfer("__DBAPP");
+}
+
+// file [FIELDS list] [scope] [VIA driver]: the arguments of COPY TO and APPEND FROM.
+Stmt* DatabaseCommands::Transfer(const char* function) {
   Expr* file = NameArgument();
   Expr* fields = New(Ex::Array);
   Expr* via = Nil();
@@ -291,7 +297,7 @@ Stmt* DatabaseCommands::Append() {
   std::vector<Expr*> args = {file, fields};
   for (Expr* a : ScopeArguments(s)) args.push_back(a);
   args.push_back(via);
-  return Statement(Call("__DBAPP", args));
+  return Statement(Call(function, args));
 }
 
 Stmt* DatabaseCommands::Replace() {
@@ -343,19 +349,7 @@ Stmt* DatabaseCommands::Unlock() {
 
 Stmt* DatabaseCommands::CopyTo() {
   p_.ExpectWord("TO");
-  Expr* file = NameArgument();
-  Expr* fields = New(Ex::Array);
-  Expr* via = Nil();
-  Scope s;
-  while (!p_.AtLineEnd()) {
-    if (p_.AcceptWord("FIELDS")) fields = FieldList();
-    else if (p_.AcceptWord("VIA")) via = NameArgument();
-    else s = ParseScope({"FIELDS", "VIA"});
-  }
-  std::vector<Expr*> args = {file, fields};
-  for (Expr* a : ScopeArguments(s)) args.push_back(a);
-  args.push_back(via);
-  return Statement(Call("__DBCOPY", args));
+  return Transfer("__DBCOPY");
 }
 
 Stmt* DatabaseCommands::SortTo() {
