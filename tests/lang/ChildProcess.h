@@ -63,10 +63,8 @@ class ChildProcess {
     return value;
   }
 
-  // Parent: sends the child a signal (SIGKILL ends it at whatever point it has reached).
-  void Signal(int signal) {
-    if (!child_ && pid_ > 0) kill(pid_, signal);
-  }
+  // Parent: the child's process id (to signal it).
+  pid_t Pid() const { return pid_; }
 
   // Parent: closes its ends (the child's Receive answers -1) and waits; the exit status.
   int Wait() {

@@ -146,7 +146,7 @@ TEST_F(SharedTableTest, ProcessKilledInTheMiddleLeavesAConsistentTable) {
     });
     int done = 0;
     while (done < 2000) done = victim.Receive();
-    victim.Signal(SIGKILL);
+    kill(victim.Pid(), SIGKILL);
     victim.Wait();
 
     for (const bool reopenShared : {true, false}) {

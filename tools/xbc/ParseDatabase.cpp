@@ -12,7 +12,7 @@
 //   SET FILTER TO [cond]   SET RELATION TO [key INTO alias, ...] [ADDITIVE]
 //
 // A file or alias is written as a name (letters, digits and the characters of a path, with no
-// blank inside), a string literal, or an expression in parentheses.
+// blank inside), a string literal, a macro, or an expression in parentheses (ParseFileName).
 #include <cstring>
 
 #include "tools/xbc/ParserInternal.h"
@@ -48,17 +48,8 @@ class DatabaseCommands {
 
   // ---- building expressions ----
   Expr* New(Ex kind) { return m_.NewExpr(kind, pos_); }
-  Expr* Call(const char* name, std::vector<Expr*> args = {}) {
-    Expr* e = New(Ex::Call);
-    e->name = name;
-    e->args = std::move(args);
-    return e;
-  }
-  Expr* Text(const std::string& text) {
-    Expr* e = New(Ex::String);
-    e->name = text;
-    return e;
-  }
+  Expr* Call(const char* name, std::vector<Expr*> args = {}) { return p_.CallOf(name, std::move(args), pos_); }
+  Expr* Text(const std::string& text) { return p_.TextOf(text, pos_); }
   Expr* Logical(bool v) { return New(v ? Ex::True : Ex::False); }
   Expr* Nil() { return New(Ex::Nil); }
   Expr* Number(int v) {
@@ -113,9 +104,9 @@ class DatabaseCommands {
 
   // ---- reading clauses ----
   // The source text of the tokens from `from` to the current one (for filter and key texts).
-  std::string SourceText(size_t from) const;
-  // A file or alias: a name (path characters without blanks), a string, or (expression).
-  Expr* NameArgument();
+  std::string SourceText(size_t from) const { return p_.TokensText(from, p_.pos_); }
+  // A file or alias: a name (path characters without blanks), a string, a macro or (expression).
+  Expr* NameArgument() { return p_.ParseFileName(); }
   // A field target of REPLACE: name or alias->name.
   Expr* FieldTarget();
   // Scope clauses in any order; stops at a word of `others` or the end of the line.
@@ -151,39 +142,6 @@ class DatabaseCommands {
   SourcePos pos_;
   bool allScope_ = false;
 };
-
-std::string DatabaseCommands::SourceText(size_t from) const {
-  std::string text;
-  for (size_t i = from; i < p_.pos_; ++i) {
-    const Token& t = p_.toks_[i];
-    if (i > from && t.spaceBefore) text += ' ';
-    switch (t.kind) {
-      case Tok::Ident: text += t.spelling; break;
-      case Tok::Number: text += t.text; break;
-      case Tok::String: text += '"' + t.text + '"'; break;
-      default: {
-        std::string name = TokName(t.kind);
-        if (name.size() > 2 && name.front() == '\'') name = name.substr(1, name.size() - 2);
-        text += name;
-      }
-    }
-  }
-  return text;
-}
-
-Expr* DatabaseCommands::NameArgument() {
-  if (p_.At(Tok::LParen)) return p_.ParsePrimary();
-  if (p_.At(Tok::String)) return Text(p_.Next().text);
-  if (!p_.At(Tok::Ident) || p_.Peek().macro) p_.Fail("expected a name, found " + Describe(p_.Peek()));
-  std::string name = p_.Next().spelling;
-  // A path: everything up to the next blank or the end of the line.
-  while (!p_.AtLineEnd() && !p_.Peek().spaceBefore && !p_.At(Tok::Comma)) {
-    const size_t at = p_.pos_;
-    p_.Next();
-    name += SourceText(at);
-  }
-  return Text(name);
-}
 
 Expr* DatabaseCommands::FieldTarget() {
   Expr* target = p_.ParsePostfix();
