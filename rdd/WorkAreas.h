@@ -69,9 +69,14 @@ Status AreaRelease(WorkArea* area);
 void DriverNameFor(const char* argument, char* out);
 
 // Field values for the VM and for natives: the Item is prepared with the field's type (and a
-// string of the right length for character and memo fields) and filled by GetValue.
+// string of the right length for character and memo fields) and filled by GetValue; it is NIL
+// when GetValue failed.
 Status FieldGetValue(WorkArea* area, uint16_t index, Item& out);
 Status FieldPutValue(WorkArea* area, uint16_t index, const Item& value);
+
+// What an instruction answers for a driver status: 0xFFFF when the error block abandoned, 0
+// otherwise (the error, if any, was raised and resolved already).
+inline uint16_t InstructionStatus(Status status) { return status == kRddAbandon ? kRddAbandon : 0; }
 
 // The start-up (0x510B) and shutdown (0x510C) notifications of the database layer.
 void RddNotify(uint16_t event, uint32_t value);
