@@ -26,6 +26,7 @@
 #include "win/PictureLoader.h"
 #include "win/Platform.h"
 #include "win/Rect.h"
+#include "win/Registry.h"
 #include "win/Resource.h"
 #include "win/Styles.h"
 #include "win/Surface.h"
