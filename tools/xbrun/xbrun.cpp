@@ -10,6 +10,7 @@
 // output to a pipe or a file stays exactly what the program wrote.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -46,7 +47,18 @@ void EndDanglingLine() {
   if (xb::ConsoleLineOpen() && isatty(STDOUT_FILENO)) std::fputc('\n', stdout);
 }
 
+// Whether the compiled module names `name` (a REQUEST, a call, any use).
+bool Names(const xb::xbc::ModuleImage& image, const char* name) {
+  for (const auto& record : image.records)
+    if (record.name == name) return true;
+  return false;
+}
+
 }  // namespace
+
+namespace xb::xbrun {
+extern const char kGuiModuleSource[];
+}
 
 int main(int argc, char** argv) {
   xb::xbc::CompileOptions options;
@@ -70,6 +82,8 @@ int main(int argc, char** argv) {
     }
   }
   if (i >= argc) UsageError("no source file given");
+  // The run time's own include files (vgui.ch) come after the ones the command line names.
+  options.preprocess.includePaths.push_back(XB_RTL_INCLUDE_DIR);
   xb::xbc::CompileResult result = xb::xbc::CompileFile(argv[i], options);
   if (!result.ok) {
     std::fputs(result.diagnostics.c_str(), stderr);
@@ -77,8 +91,20 @@ int main(int argc, char** argv) {
   }
   if (list) std::fputs(xb::xbc::ListModule(result.image).c_str(), stdout);
 
+  // The program's module first; a program of the component library gets the library's module
+  // registered after it.
   xb::MemoryModule module(result.image);
   xb::ModulesPrepend(module.Descriptor());
+  std::unique_ptr<xb::MemoryModule> gui;
+  if (Names(result.image, "_VGUI")) {
+    xb::xbc::CompileResult g = xb::xbc::CompileText("vgui.prg", xb::xbrun::kGuiModuleSource);
+    if (!g.ok) {
+      std::fputs(g.diagnostics.c_str(), stderr);
+      return 1;
+    }
+    gui = std::make_unique<xb::MemoryModule>(g.image);
+    xb::ModulesPrepend(gui->Descriptor());
+  }
   std::atexit(&EndDanglingLine);
   // The source file stands in the program-name position; what follows are the arguments.
   xb::ProgramMain(argc - i, argv + i);
