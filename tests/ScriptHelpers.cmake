@@ -3,7 +3,9 @@
 # xb_run(command...)          runs the command; a failure ends the test with its output; the
 #                             standard output is left in `out`
 # xb_fields(text name...)     splits "a|b|c" into the variables named, in order
-cmake_policy(SET CMP0007 NEW)
+#
+# A script that includes this file starts with cmake_minimum_required(VERSION 3.25), so that
+# lists keep their empty fields.
 
 function(xb_run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)

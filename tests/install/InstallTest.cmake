@@ -1,6 +1,8 @@
 # Installs the build tree into a temporary prefix and builds one program of two modules with
 # resources in the three ways a user can: xbc -o, the CMake package, pkg-config. Each must run
-# and print the same; each must hold its resources; a failed build must write nothing.
+# and print the same; each must hold its resources; a failed build must write nothing. Then a
+# program of the component library, built the three ways and run by the installed xbrun.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../ScriptHelpers.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -51,6 +53,22 @@ foreach(program ${WORK}/by_xbc ${WORK}/cmake/hello ${WORK}/by_pkgconfig)
   file(STRINGS ${program} found REGEX ${marker} LIMIT_COUNT 1)
   if(NOT found)
     message(FATAL_ERROR "${program} does not hold its resources")
+  endif()
+endforeach()
+
+# A program of the component library: xbc -o sees that it names the library's module; the
+# CMake package is told with GUI; pkg-config has xbase-gui. Headless: no display is needed.
+unset(ENV{DISPLAY})
+xb_run(${xbc} -o ${WORK}/gui_by_xbc ${src}/gui.prg)
+xb_run(${xbc} -o ${WORK}/gui.cpp ${src}/gui.prg)
+xb_run(pkg-config --cflags --libs xbase-gui)
+separate_arguments(flags UNIX_COMMAND "${out}")
+xb_run(c++ -o ${WORK}/gui_by_pkgconfig ${WORK}/gui.cpp ${flags})
+foreach(program ${WORK}/gui_by_xbc ${WORK}/cmake/hello_gui ${WORK}/gui_by_pkgconfig "${prefix}/bin/xbrun,${src}/gui.prg")
+  string(REPLACE "," ";" command "${program}")
+  xb_run(${command})
+  if(NOT out STREQUAL "\ngui: O O")
+    message(FATAL_ERROR "${program} printed\n${out}")
   endif()
 endforeach()
 

@@ -2,6 +2,7 @@
 # needs, the dependencies (the shared libraries of the tools, the run-time packages of what
 # programs link, the compiler xbc -o runs), archives without debugging information, and a
 # program built with the xbc of the unpacked package.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../ScriptHelpers.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})

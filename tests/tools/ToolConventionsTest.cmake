@@ -3,6 +3,7 @@
 # read or compiled reported as file: error / file(line) error with status 1, and nothing
 # written. Then xbrun's last line: output to a pipe is exactly what the program wrote, while on
 # a terminal a line the program left open is ended.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../ScriptHelpers.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})

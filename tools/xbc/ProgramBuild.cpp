@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tools/xbc/InstallLayout.h"
 #include "tools/xbc/ModuleWriter.h"
 
 extern char** environ;
@@ -18,13 +19,12 @@ extern char** environ;
 namespace xb::xbc {
 namespace {
 
-// Fixed when the run time is built (tools/CMakeLists.txt): the include and library folders
-// relative to the folder of the installed xbc, and the link items of a program with "{lib}"
-// for the library folder, separated by ";".
-#ifndef XB_INSTALL_INCLUDE_FROM_BIN
-#define XB_INSTALL_INCLUDE_FROM_BIN ""
-#define XB_INSTALL_LIB_FROM_BIN ""
+// Fixed when the run time is built (cmake/XbaseInstall.cmake): the link items of a program,
+// and the further ones of a program of the component library, with "{lib}" for the library
+// folder, separated by ";".
+#ifndef XB_PROGRAM_LINK_ITEMS
 #define XB_PROGRAM_LINK_ITEMS ""
+#define XB_GUI_LINK_ITEMS ""
 #endif
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -38,49 +38,26 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// The folder of the running xbc.
-std::string OwnFolder() {
-  char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return {};
-  path[n] = 0;
-  std::string s(path);
-  return s.substr(0, s.find_last_of('/'));
+// The link items of the list with {lib} replaced.
+std::vector<std::string> LinkItems(const char* list, const std::string& lib) {
+  std::vector<std::string> items;
+  for (std::string item : Split(list, ';')) {
+    if (const size_t at = item.find("{lib}"); at != std::string::npos) item.replace(at, 5, lib);
+    items.push_back(item);
+  }
+  return items;
 }
 
-struct Runtime {
-  std::string include, lib;
-  std::vector<std::string> linkItems;
-};
-
-bool FindRuntime(Runtime& runtime, std::string& error) {
-  const std::string bin = OwnFolder();
-  if (bin.empty() || !*XB_INSTALL_INCLUDE_FROM_BIN) {
-    error = "cannot find the folder of xbc";
-    return false;
-  }
-  runtime.include = bin + "/" + XB_INSTALL_INCLUDE_FROM_BIN;
-  runtime.lib = bin + "/" + XB_INSTALL_LIB_FROM_BIN;
-  if (!IsDirectory(runtime.include) || !IsDirectory(runtime.lib)) {
-    error = "no installed run time beside this xbc (looked for " + runtime.lib +
-            "); building an executable needs an installed xbc (cmake --install)";
-    return false;
-  }
-  for (std::string item : Split(XB_PROGRAM_LINK_ITEMS, ';')) {
-    if (const size_t at = item.find("{lib}"); at != std::string::npos) item.replace(at, 5, runtime.lib);
-    runtime.linkItems.push_back(item);
-  }
-  return true;
+// Whether the compiled module names `name` (a REQUEST, a call, any use).
+bool Names(const ModuleImage& image, const char* name) {
+  for (const auto& record : image.records)
+    if (record.name == name) return true;
+  return false;
 }
 
 // The C++ compiler: $CXX (its words), else the first of c++, g++, clang++ on the PATH.
@@ -167,10 +144,13 @@ int BuildProgram(const BuildRequest& request) {
   const char* tool = "xbc";
   std::string diagnostics;
   std::vector<std::string> modules;
+  bool gui = false;  // a program of the component library (it names _VGUI, as vgui.ch does)
   for (const std::string& source : request.sources) {
     CompileResult result = CompileFile(source, request.options);
     diagnostics += result.diagnostics;
-    if (result.ok) modules.push_back(WriteModuleSource(result.image, false));
+    if (!result.ok) continue;
+    modules.push_back(WriteModuleSource(result.image, false));
+    gui = gui || Names(result.image, "_VGUI");
   }
   std::string resourceSource, resourceErrors;
   if (!request.resources.empty() && !WriteResourceTable(request.resources, resourceSource, resourceErrors))
@@ -180,12 +160,13 @@ int BuildProgram(const BuildRequest& request) {
     return 1;
   }
 
-  Runtime runtime;
-  std::string error;
-  if (!FindRuntime(runtime, error)) {
-    std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+  InstalledRuntime runtime;
+  if (!FindInstalledRuntime(runtime)) {
+    std::fprintf(stderr, "%s: no installed run time beside this xbc; building an executable needs an installed xbc (cmake --install)\n",
+                 tool);
     return 1;
   }
+  std::string error;
   std::vector<std::string> command = FindCompiler();
   if (command.empty()) {
     std::fprintf(stderr,
@@ -218,7 +199,10 @@ int BuildProgram(const BuildRequest& request) {
     }
     command.push_back(file);
   }
-  command.insert(command.end(), runtime.linkItems.begin(), runtime.linkItems.end());
+  // The component library's archives come first: they are linked whole, before the others.
+  if (gui)
+    for (const std::string& item : LinkItems(XB_GUI_LINK_ITEMS, runtime.lib)) command.push_back(item);
+  for (const std::string& item : LinkItems(XB_PROGRAM_LINK_ITEMS, runtime.lib)) command.push_back(item);
   const int status = Run(command);
   if (status != 0) {
     if (status < 0) std::fprintf(stderr, "%s: cannot run the C++ compiler %s\n", tool, command[0].c_str());

@@ -15,6 +15,7 @@
 #include "base/Version.h"
 #include "tools/xbc/Compiler.h"
 #include "tools/xbc/Disassembler.h"
+#include "tools/xbc/InstallLayout.h"
 #include "tools/xbc/ModuleWriter.h"
 #include "tools/xbc/ProgramBuild.h"
 #include "tools/xbc/ResourceTable.h"
@@ -205,7 +206,9 @@ int BuildExecutable(const CommandLine& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const CommandLine c = Parse(argc, argv);
+  CommandLine c = Parse(argc, argv);
+  // The run time's own include files (vgui.ch) come after the ones the command line names.
+  c.options.preprocess.includePaths.push_back(LanguageIncludeFolder());
   if (!c.resourceTable.empty()) return WriteTable(c);
   if (c.sources.empty()) UsageError("no source file given");
   const bool executable = !c.output.empty() && !IsCppFile(c.output) && !c.list;

@@ -19,6 +19,7 @@
 #include "lang/console/ConsoleOut.h"
 #include "tools/xbc/Compiler.h"
 #include "tools/xbc/Disassembler.h"
+#include "tools/xbc/InstallLayout.h"
 #include "tools/xbrun/MemoryModule.h"
 #include "vm/SymbolTable.h"
 
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
   }
   if (i >= argc) UsageError("no source file given");
   // The run time's own include files (vgui.ch) come after the ones the command line names.
-  options.preprocess.includePaths.push_back(XB_RTL_INCLUDE_DIR);
+  options.preprocess.includePaths.push_back(xb::xbc::LanguageIncludeFolder());
   xb::xbc::CompileResult result = xb::xbc::CompileFile(argv[i], options);
   if (!result.ok) {
     std::fputs(result.diagnostics.c_str(), stderr);
