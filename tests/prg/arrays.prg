@@ -46,6 +46,10 @@ PROCEDURE Main
    b := AClone(a)
    ? b[1] == b[2], b[1] == c
    ? Len(AClone({})), Fails({|| AClone("a")})
+   c := TBox():New()
+   a := {c, {c}}
+   b := AClone(a)
+   ? b[1] == c, b[2][1] == c, b[2] == a[2], ValType(AClone(c)), AClone(c) == c
 
    ? "ASCAN"
    a := {1, "abc", CToD("01/02/2024"), .T., NIL, 2}
@@ -114,6 +118,14 @@ PROCEDURE Main
    ? Show(ASort({3, 2, 1}, , , {|x, y| x + "" < y}))
    ? Fails({|| ASort("a")}), Fails({|| ASort({1}, , , "block")})
 RETURN
+
+CLASS TBox
+   DATA xValue INIT 1
+   METHOD New() CONSTRUCTOR
+ENDCLASS
+
+METHOD New() CLASS TBox
+RETURN Self
 
 STATIC FUNCTION Show(a)
    LOCAL s := "{", i
