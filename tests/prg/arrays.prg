@@ -102,6 +102,15 @@ PROCEDURE Main
    b := AClone(a)
    ASort(b)
    ? Ascending(b), Total(b), b[1], b[200]
+   c := {}
+   FOR i := 1 TO 300
+      AAdd(c, iif(i % 3 == 0, "prefijo común ", "") + SubStr("aábcñnoóz", i % 9 + 1, 1) + Replicate(Chr(i % 5), i % 4) + ;
+              SubStr("zyxñ", i % 4 + 1, i % 3))
+   NEXT
+   b := AClone(c)
+   ASort(c)
+   ASort(b, , , {|x, y| x < y})
+   ? Ascending(c), SameElements(b, c)
    ASort(a, , , {|| .T.})
    ? Len(a), Total(a)
    ASort(a, , , {|| Seconds() % 2 < 1})
@@ -167,6 +176,18 @@ STATIC FUNCTION Ascending(a)
    LOCAL i
    FOR i := 2 TO Len(a)
       IF a[i - 1] > a[i]
+         RETURN .F.
+      ENDIF
+   NEXT
+RETURN .T.
+
+STATIC FUNCTION SameElements(a, b)
+   LOCAL i
+   IF Len(a) <> Len(b)
+      RETURN .F.
+   ENDIF
+   FOR i := 1 TO Len(a)
+      IF !(a[i] == b[i])
          RETURN .F.
       ENDIF
    NEXT
