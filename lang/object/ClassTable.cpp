@@ -2,6 +2,7 @@
 //
 // Method tables are kept sorted on the message hash in descending order and searched by
 // bisection; no string is compared during a send.
+#include <algorithm>
 #include <cstring>
 
 #include "lang/object/Classes.h"
@@ -81,10 +82,11 @@ bool ScopeAllows(const MethodEntry& e, uint16_t context, const Item& receiver) {
 
 }  // namespace
 
-uint16_t ClassCreate(uint16_t initialCapacity, Symbol* name) {
+uint16_t ClassCreate(uint16_t initialCapacity, Symbol* name, bool useReserved) {
   if (classCapacity == 0) ClaimOpcodes();
+  if (classCount >= kMaxClasses - (useReserved ? 0 : 1)) return 0;
   if (classCount == classCapacity) {
-    classCapacity = static_cast<uint16_t>(classCapacity + 64);
+    classCapacity = static_cast<uint16_t>(std::min<unsigned>(classCapacity + 64u, kMaxClasses));
     classes = static_cast<ClassRecord**>(classes ? MemRealloc(classes, classCapacity * sizeof(ClassRecord*))
                                                  : MemAlloc(classCapacity * sizeof(ClassRecord*)));
   }
@@ -115,8 +117,9 @@ MethodEntry* ClassAddMethod(uint16_t handle, Symbol* message, NativeFunction han
   uint16_t position = 0;
   MethodEntry* e = Search(c, message->hash, &position);
   if (!e) {
+    if (c->methodCount == kMaxMethods) return nullptr;
     if (c->methodCount == c->methodCapacity) {
-      const uint16_t capacity = static_cast<uint16_t>(c->methodCapacity + 128);
+      const uint16_t capacity = static_cast<uint16_t>(std::min<unsigned>(c->methodCapacity + 128u, kMaxMethods));
       c->methods = static_cast<MethodEntry*>(c->methods ? MemRealloc(c->methods, capacity * sizeof(MethodEntry))
                                                         : MemAlloc(capacity * sizeof(MethodEntry)));
       c->methodCapacity = capacity;

@@ -133,10 +133,12 @@ TEST(StartupTest, ProcessorFaultIsReportedWithTheTrace) {
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string report = std::string(folder) + "/Error.txt";
   ReportPathSet(report.c_str());
+  setenv("XB_FAULT_HANDLER", "1", 1);  // the sanitizer tree installs the handler only when asked
   EXPECT_EXIT(RunProgram({&m}), ::testing::ExitedWithCode(1),
               "General Protection Fault\\.\n.*- Llamado desde CRASH\\(0\\)\r\n- Llamado desde MAIN\\(5\\)\r\n"
               ".*Error de Protecci\xC3\xB3n General: - Llamado desde CRASH");
   ReportPathSet(nullptr);
+  unsetenv("XB_FAULT_HANDLER");
   std::ifstream in(report, std::ios::binary);
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, "General Protection Fault.\r\n- Llamado desde CRASH(0)\r\n- Llamado desde MAIN(5)\r\n");
