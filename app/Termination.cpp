@@ -58,7 +58,7 @@ namespace {
 
 void ErrorLevelFunction() {
   const uint16_t previous = errorLevel;
-  if (ParamCount >= 1 && (ParamDeref(1)->type & kMaskNumeric)) errorLevel = static_cast<uint16_t>(ParamInt(1));
+  if (ParamCount >= 1 && IsNumeric(*ParamDeref(1))) errorLevel = static_cast<uint16_t>(ParamInt(1));
   RetLong(previous);
 }
 

@@ -58,7 +58,7 @@ uint16_t CallSequenceOf(uint16_t n) {
   }
 
   StackTop = frame;
-  if (!evaluation && (frame[0].type & kArray)) DetachedLocalsCopy(frame);
+  if (!evaluation && IsArray(frame[0])) DetachedLocalsCopy(frame);
   if (FrameFlags & kFramePrivates) MemvarReleasePrivates(frame);
 
   CurrentFrame = caller;

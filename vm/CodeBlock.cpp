@@ -62,7 +62,7 @@ uint16_t Op_PUSHBLOCK() {
 uint16_t Op_DETACHLOCALS() {
   Item* frame = LocalsFrame();
   if (!frame) frame = CurrentFrame;  // a detached block: its frame[0] already holds the array
-  if (!(frame[0].type & kArray)) {
+  if (!IsArray(frame[0])) {
     Item& array = ReturnItem();
     NewArray(array, LocalCount, LocalCount);
     frame[0].type = kArray;
@@ -141,12 +141,12 @@ void BlockEval() {
     return;
   }
   const Item& detached = record->detached;
-  if ((detached.type & kArray) && (detached.value.box->flags & kBoxDetachedLocals)) record->localsFrame = nullptr;
+  if (IsArray(detached) && (detached.value.box->flags & kBoxDetachedLocals)) record->localsFrame = nullptr;
   if (record->localsFrame) {
     LocalsFrameIndex = static_cast<uint32_t>(record->localsFrame - StackBase);
   } else {
     LocalsFrameIndex = kLocalsDetached;
-    if (detached.type & kArray) {
+    if (IsArray(detached)) {
       frame[0].type = kArray;
       frame[0].value.box = detached.value.box;
     }

@@ -61,7 +61,7 @@ inline void MarkItem(const Item& it) {
   const Item* target = &it;
   if (it.type == kItemRef) target = it.value.ref;
   else if (it.type == kMemvarRef) target = MemvarSlot(it.value.slot);
-  if (target && (target->type & kMaskBoxed)) MarkBox(target->value.box);
+  if (target && IsBoxed(*target)) MarkBox(target->value.box);
 }
 
 void MarkRange(const Item* first, const Item* last) {

@@ -284,7 +284,7 @@ uint16_t Op_PUSHLOCALREF() {
 }
 
 void StoreLocal(Item& local) {
-  if (local.type & kMaskRef) {
+  if (IsRef(local)) {
     PopToItem(local);
     return;
   }
@@ -297,7 +297,7 @@ void StoreLocal(Item& local) {
 uint16_t Op_ARRAYGET() {
   Item& array = StackTop[-1];
   const Item& index = StackTop[0];
-  if (!(array.type & kArray) || !(index.type & kMaskNumeric)) return 0x9044;
+  if (!IsArray(array) || !IsNumeric(index)) return 0x9044;
   const int32_t i = NumberAsInt(index);
   if (i == 0) return 0xD084;
   --StackTop;
@@ -306,14 +306,14 @@ uint16_t Op_ARRAYGET() {
 
 uint16_t Op_ARRAYGETK() {
   const uint16_t k = ReadU16Operand();
-  if (!(StackTop->type & kArray)) return 0x8844;
+  if (!IsArray(*StackTop)) return 0x8844;
   return ArrayElementRead(*StackTop, k);
 }
 
 uint16_t Op_ARRAYPUT() {
   Item& array = StackTop[-1];
   const Item& index = StackTop[0];
-  if (!(array.type & kArray) || !(index.type & kMaskNumeric)) return 0x1845;
+  if (!IsArray(array) || !IsNumeric(index)) return 0x1845;
   const int32_t i = NumberAsInt(index);
   if (i == 0) return 0x5885;
   --StackTop;
@@ -322,7 +322,7 @@ uint16_t Op_ARRAYPUT() {
 
 uint16_t Op_ARRAYPUTK() {
   const uint16_t k = ReadU16Operand();
-  if (!(StackTop->type & kArray)) return 0x1045;
+  if (!IsArray(*StackTop)) return 0x1045;
   return ArrayElementWrite(k);
 }
 

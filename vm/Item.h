@@ -14,7 +14,7 @@
 // The 64-bit payload fills offsets 8-15, so the two values that a 32-bit layout keeps at 12 and
 // 14 of an object Item (super-reference flag, context class) live in the spare word at 6. This
 // limits class handles to 15 bits (32,767 classes). The frame words the call sequence stores
-// in frame[0] and frame[1] (Frame.h) use offsets 2-5 as documented there.
+// in frame[0] and frame[1] (Calls.h) use words 2, 4 and 6 as documented there.
 #pragma once
 
 #include <cstddef>
@@ -118,13 +118,25 @@ inline void SetMemvarRef(Item& it, uint16_t slot) {
   it.value.raw = slot;
 }
 
-// ---- access ---------------------------------------------------------------------------------
+// ---- type tests: one name for each meaning --------------------------------------------------
 
+// Integer or double: the numeric mask 0x000A of the native argument readers (ItemTypeClass 2).
 inline bool IsNumeric(const Item& it) { return (it.type & kMaskNumeric) != 0; }
+// Any number the language computes with: integer, double or the word integer of native code
+// (what the operators, the built-in functions and VALTYPE "N" accept).
+inline bool IsNumber(const Item& it) { return (it.type & (kInteger | kDouble | kWord)) != 0; }
+// A number held as an i32: integer or word (no truncation needed to read it).
+inline bool IsInteger(const Item& it) { return (it.type & (kInteger | kWord)) != 0; }
+// String or memo string.
 inline bool IsString(const Item& it) { return (it.type & kMaskString) != 0; }
+// Reference to an Item or to a memory variable.
 inline bool IsRef(const Item& it) { return (it.type & kMaskRef) != 0; }
+// Owns a HeapBox: string, code block or array.
 inline bool IsBoxed(const Item& it) { return (it.type & kMaskBoxed) != 0; }
+// Array or object (objects are arrays with a class, HeapBox.h IsObject).
 inline bool IsArray(const Item& it) { return (it.type & kArray) != 0; }
+
+// ---- access ---------------------------------------------------------------------------------
 
 inline uint32_t StringLength(const Item& it) { return uint32_t(it.word2) | (uint32_t(it.word4) << 16); }
 inline void SetStringLength(Item& it, uint32_t n) { it.word2 = uint16_t(n); it.word4 = uint16_t(n >> 16); }
@@ -142,9 +154,10 @@ inline int32_t TruncateToInt32(double d) {
 // Integer value of a numeric Item (doubles truncated toward zero), 0 for other types.
 inline int32_t NumberAsInt(const Item& it) {
   if (it.type == kDouble) return TruncateToInt32(it.value.number);
-  if (it.type & (kInteger | kWord)) return it.value.integer;
+  if (IsInteger(it)) return it.value.integer;
   return 0;
 }
+// Value of a number (IsNumber) as a double.
 inline double NumberAsDouble(const Item& it) {
   return it.type == kDouble ? it.value.number : static_cast<double>(it.value.integer);
 }

@@ -36,7 +36,7 @@ uint16_t PushMemvarRefOp() {
   Symbol* s = Operand::Read();
   if (!MemvarOrError(s)) return 0xFFFF;
   Item* v = MemvarOf(s);
-  if (v->type & kMaskRef) *PushSlot() = *v; else SetMemvarRef(*PushSlot(), s->memvar);
+  if (IsRef(*v)) *PushSlot() = *v; else SetMemvarRef(*PushSlot(), s->memvar);
   return 0;
 }
 

@@ -54,8 +54,14 @@ inline void* ItemBoxData(const Item& item) { return item.value.box->data; }
 char* ItemStringDup(const Item& item);
 // In place: cut after the last non-blank within the first max characters, upper-case a-z.
 void NameNormalize(char* text, size_t max);
+// Element count of an array; 0 for any other Item (ArrayLength, HeapBox.h, is for known arrays).
 uint32_t ArrayLen(const Item& item);
-uint16_t ObjectClassGet(const Item& item);
+// Class handle of an array Item: 0 for a plain array and for any other Item.
+inline uint16_t ObjectClassGet(const Item& item) { return IsArray(item) ? item.value.box->classHandle : 0; }
+// An object: an array with a class.
+inline bool IsObject(const Item& item) { return ObjectClassGet(item) != 0; }
+// Makes an array Item an object of the class (the super flag cleared, the context class set);
+// nothing for other Items.
 void ObjectClassSet(Item& item, uint16_t classHandle);
 
 // ---- results --------------------------------------------------------------------------------

@@ -19,7 +19,7 @@ const Item* ArgumentValue(uint16_t n, uint32_t element) {
   Item* arg = Argument(n);
   if (!arg) return nullptr;
   const Item& v = Deref(*arg);
-  if (element && v.type & kArray) {
+  if (element && IsArray(v)) {
     if (element > ArrayLength(v)) return nullptr;
     return &ArrayItems(v)[element - 1];
   }
@@ -56,22 +56,22 @@ Item* ParamDeref(uint16_t n) {
 }
 
 unsigned ItemTypeClass(const Item& item) {
-  if (item.type & kMaskNumeric) return 2;
-  if (item.type & kMaskString) return 1;
+  if (IsNumeric(item)) return 2;
+  if (IsString(item)) return 1;
   if (item.type == kLogical) return 4;
   if (item.type == kDate) return 8;
-  if (item.type & kArray) return 512;
+  if (IsArray(item)) return 512;
   return 0;
 }
 
 const char* ParString(uint16_t n, uint32_t element) {
   const Item* v = ArgumentValue(n, element);
-  return v && (v->type & kMaskString) ? StringChars(*v) : nullptr;
+  return v && IsString(*v) ? StringChars(*v) : nullptr;
 }
 
 uint32_t ParStringLength(uint16_t n, uint32_t element) {
   const Item* v = ArgumentValue(n, element);
-  return v && (v->type & kMaskString) ? StringLength(*v) : 0;
+  return v && IsString(*v) ? StringLength(*v) : 0;
 }
 
 int16_t ParShort(uint16_t n, uint32_t element) {
@@ -101,7 +101,7 @@ int ParLogical(uint16_t n, uint32_t element) {
 
 int16_t ItemGetShort(const Item& item) { return static_cast<int16_t>(ItemGetLong(item)); }
 
-int32_t ItemGetLong(const Item& item) { return (item.type & kMaskNumeric) || item.type == kWord ? NumberAsInt(item) : 0; }
+int32_t ItemGetLong(const Item& item) { return IsNumeric(item) || item.type == kWord ? NumberAsInt(item) : 0; }
 
 void* ItemData(const Item& item) {
   if (!(item.type & (kMaskString | kArray | kBlock))) InternalError(660);
@@ -109,7 +109,7 @@ void* ItemData(const Item& item) {
 }
 
 char* ItemStringDup(const Item& item) {
-  if (!(item.type & kMaskString)) return nullptr;
+  if (!IsString(item)) return nullptr;
   uint32_t length = StringLength(item);
   auto* copy = static_cast<char*>(MemAlloc(size_t(length) + 1));
   MemCopy(copy, StringChars(item), length);
@@ -126,12 +126,10 @@ void NameNormalize(char* text, size_t max) {
   text[end] = 0;
 }
 
-uint32_t ArrayLen(const Item& item) { return item.type & kArray ? ArrayLength(item) : 0; }
-
-uint16_t ObjectClassGet(const Item& item) { return item.type & kArray ? item.value.box->classHandle : 0; }
+uint32_t ArrayLen(const Item& item) { return IsArray(item) ? ArrayLength(item) : 0; }
 
 void ObjectClassSet(Item& item, uint16_t classHandle) {
-  if (!(item.type & kArray)) return;
+  if (!IsArray(item)) return;
   item.value.box->classHandle = classHandle;
   SetSuperRef(item, false);
   SetContextClass(item, classHandle);
@@ -192,7 +190,7 @@ void PushItem(const Item& item) { *PushSlot() = Deref(item); }
 
 void PushRef(Item& item) {
   Item* slot = PushSlot();
-  if (item.type & kMaskRef) *slot = item; else SetItemRef(*slot, &item);
+  if (IsRef(item)) *slot = item; else SetItemRef(*slot, &item);
 }
 
 void Pop() { --StackTop; }
@@ -214,11 +212,11 @@ void PopToItem(Item& item) {
 void StoreParFromTop(uint16_t n, uint32_t element) {
   Item* arg = Argument(n);
   if (arg && n > 0) {
-    if (arg->type & kMaskRef) {
+    if (IsRef(*arg)) {
       PopToItem(*arg);
       return;
     }
-    if (element && arg->type & kArray) {
+    if (element && IsArray(*arg)) {
       ArraySet(*arg, element, *StackTop);
     }
   }
@@ -279,7 +277,7 @@ void NumberNormalize(Item& number) {
 // ---- arrays ---------------------------------------------------------------------------------
 
 int ArrayGet(const Item& array, uint32_t i, uint16_t mask, Item& out) {
-  if (!(array.type & kArray) || i == 0 || i > ArrayLength(array)) return 0;
+  if (!IsArray(array) || i == 0 || i > ArrayLength(array)) return 0;
   const Item& e = ArrayItems(array)[i - 1];
   if (mask == kMaskAny) {
     out = e;
@@ -295,7 +293,7 @@ int ArrayGet(const Item& array, uint32_t i, uint16_t mask, Item& out) {
 }
 
 int ArraySet(Item& array, uint32_t i, const Item& item) {
-  if (!(array.type & kArray) || i == 0 || i > ArrayLength(array)) return 1;
+  if (!IsArray(array) || i == 0 || i > ArrayLength(array)) return 1;
   Item& e = ArrayItems(array)[i - 1];
   e = item;
   if (e.type == kMemo) e.type = kString;
@@ -303,7 +301,7 @@ int ArraySet(Item& array, uint32_t i, const Item& item) {
 }
 
 int ArraySetString(Item& array, uint32_t i, const char* text, uint32_t length) {
-  if (!(array.type & kArray) || i == 0 || i > ArrayLength(array)) return 1;
+  if (!IsArray(array) || i == 0 || i > ArrayLength(array)) return 1;
   Item value;
   NewStringCopy(value, text, length);
   ArrayItems(array)[i - 1] = value;
@@ -311,7 +309,7 @@ int ArraySetString(Item& array, uint32_t i, const char* text, uint32_t length) {
 }
 
 void ArrayGrow(Item& array, int32_t delta) {
-  if (!(array.type & kArray)) return;
+  if (!IsArray(array)) return;
   int64_t length = int64_t(ArrayLength(array)) + delta;
   ArrayResize(array.value.box, length < 0 ? 0 : static_cast<uint32_t>(length));
 }

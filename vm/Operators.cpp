@@ -16,7 +16,6 @@ namespace {
 
 // The word type (16-bit arguments for native code) counts as an integer in arithmetic.
 inline uint16_t OperandType(const Item& it) { return it.type == kWord ? uint16_t(kInteger) : it.type; }
-inline bool IsNumber(const Item& it) { return (it.type & (kInteger | kDouble | kWord)) != 0; }
 inline void ClearMemo(Item& it) {
   if (it.type == kMemo) it.type = kString;
 }

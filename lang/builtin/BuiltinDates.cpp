@@ -86,7 +86,7 @@ uint16_t Op_DTOS() {
 
 uint16_t Op_CTOD() {
   const Item& s = Arg(0);
-  if (!(s.type & kMaskString)) return 0x8877;
+  if (!IsString(s)) return 0x8877;
   Item r;
   SetDate(r, TextToDate(StringChars(s), StringLength(s)));
   Result(1, r);

@@ -23,7 +23,7 @@ uint16_t Extreme(uint16_t error) {
   const Item& r = Arg(0);
   int sign;  // of left - right
   if (IsNumber(l) && IsNumber(r)) {
-    const double a = NumberOf(l), b = NumberOf(r);
+    const double a = NumberAsDouble(l), b = NumberAsDouble(r);
     sign = (a > b) - (a < b);
   } else if ((l.type == kDate && r.type == kDate) || (l.type == kLogical && r.type == kLogical)) {
     const int32_t a = l.type == kDate ? l.value.integer : l.value.logical;
@@ -46,7 +46,7 @@ template <double (*F)(double)>
 uint16_t Function(uint16_t error) {
   const Item& n = Arg(0);
   if (!IsNumber(n)) return error;
-  DoubleResult(1, F(NumberOf(n)), 0, Settings.decimals);
+  DoubleResult(1, F(NumberAsDouble(n)), 0, Settings.decimals);
   return 0;
 }
 
@@ -59,14 +59,14 @@ double Sqrt(double x) { return std::sqrt(x); }
 uint16_t Op_INT() {
   Item& n = Arg(0);
   if (n.type == kDouble) SetDouble(n, std::trunc(n.value.number * kIntNudge), 0, 0);
-  else if (!(n.type & (kInteger | kWord))) return 0x885A;
+  else if (!IsInteger(n)) return 0x885A;
   return 0;
 }
 
 uint16_t Op_ROUND() {
   int32_t decimals;
   if (!IsNumber(Arg(1)) || !IntegerArgument(Arg(0), decimals)) return 0x905E;
-  DoubleResult(2, RoundHalfAway(NumberOf(Arg(1)), decimals), 0, static_cast<uint16_t>(decimals > 0 ? decimals : 0));
+  DoubleResult(2, RoundHalfAway(NumberAsDouble(Arg(1)), decimals), 0, static_cast<uint16_t>(decimals > 0 ? decimals : 0));
   return 0;
 }
 

@@ -41,7 +41,7 @@ void Substring(unsigned count, unsigned depth, uint32_t from, uint32_t length) {
 template <char (*Convert)(char)>
 uint16_t ConvertCase(uint16_t error) {
   const Item& s = Arg(0);
-  if (!(s.type & kMaskString)) return error;
+  if (!IsString(s)) return error;
   const uint32_t n = StringLength(s);
   const char* text = StringChars(s);
   uint32_t first = 0;
@@ -63,15 +63,15 @@ uint16_t ConvertCase(uint16_t error) {
 
 uint16_t Op_LEN() {
   const Item& v = Arg(0);
-  if (v.type & kMaskString) IntegerResult(1, static_cast<int32_t>(StringLength(v)));
-  else if (v.type & kArray) IntegerResult(1, static_cast<int32_t>(ArrayLength(v)));
+  if (IsString(v)) IntegerResult(1, static_cast<int32_t>(StringLength(v)));
+  else if (IsArray(v)) IntegerResult(1, static_cast<int32_t>(ArrayLength(v)));
   else return 0x886F;
   return 0;
 }
 
 uint16_t Op_ASC() {
   const Item& s = Arg(0);
-  if (!(s.type & kMaskString)) return 0x886B;
+  if (!IsString(s)) return 0x886B;
   IntegerResult(1, StringLength(s) ? static_cast<uint8_t>(StringChars(s)[0]) : 0);
   return 0;
 }
@@ -97,7 +97,7 @@ uint16_t Op_SPACE() {
 
 uint16_t Op_REPLICATE() {
   int32_t times;
-  if (!(Arg(1).type & kMaskString) || !IntegerArgument(Arg(0), times)) return 0x906A;
+  if (!IsString(Arg(1)) || !IntegerArgument(Arg(0), times)) return 0x906A;
   const uint32_t n = StringLength(Arg(1));
   const uint64_t total = times > 0 ? uint64_t(n) * uint64_t(times) : 0;
   if (total > UINT32_MAX) return 0x906A;  // a string length is 32 bits
@@ -111,7 +111,7 @@ uint16_t Op_REPLICATE() {
 
 uint16_t Op_LEFT() {
   int32_t n;
-  if (!(Arg(1).type & kMaskString) || !IntegerArgument(Arg(0), n)) return 0x907C;
+  if (!IsString(Arg(1)) || !IntegerArgument(Arg(0), n)) return 0x907C;
   const uint32_t length = StringLength(Arg(1));
   const uint32_t take = n <= 0 ? 0 : uint32_t(n) < length ? uint32_t(n) : length;
   Substring(2, 1, 0, take);
@@ -120,7 +120,7 @@ uint16_t Op_LEFT() {
 
 uint16_t Op_SUBSTR2() {
   int32_t start;
-  if (!(Arg(1).type & kMaskString) || !IntegerArgument(Arg(0), start)) return 0x906E;
+  if (!IsString(Arg(1)) || !IntegerArgument(Arg(0), start)) return 0x906E;
   const uint32_t length = StringLength(Arg(1));
   const uint32_t from = StartPosition(start, length);
   Substring(2, 1, from, length - from);
@@ -129,7 +129,7 @@ uint16_t Op_SUBSTR2() {
 
 uint16_t Op_SUBSTR3() {
   int32_t start, count;
-  if (!(Arg(2).type & kMaskString) || !IntegerArgument(Arg(1), start) || !IntegerArgument(Arg(0), count)) return 0x986E;
+  if (!IsString(Arg(2)) || !IntegerArgument(Arg(1), start) || !IntegerArgument(Arg(0), count)) return 0x986E;
   const uint32_t length = StringLength(Arg(2));
   const uint32_t from = StartPosition(start, length);
   const uint32_t rest = length - from;
@@ -140,7 +140,7 @@ uint16_t Op_SUBSTR3() {
 
 uint16_t Op_TRIM() {
   const Item& s = Arg(0);
-  if (!(s.type & kMaskString)) return 0x8864;
+  if (!IsString(s)) return 0x8864;
   const char* text = StringChars(s);
   uint32_t n = StringLength(s);
   while (n && text[n - 1] == ' ') --n;
@@ -150,7 +150,7 @@ uint16_t Op_TRIM() {
 
 uint16_t Op_LTRIM() {
   const Item& s = Arg(0);
-  if (!(s.type & kMaskString)) return 0x8865;
+  if (!IsString(s)) return 0x8865;
   const char* text = StringChars(s);
   const uint32_t n = StringLength(s);
   uint32_t from = 0;
@@ -165,7 +165,7 @@ uint16_t Op_LOWER() { return ConvertCase<&ToLowerChar>(0x8867); }
 uint16_t Op_AT() {
   const Item& needle = Arg(1);
   const Item& hay = Arg(0);
-  if (!(needle.type & kMaskString) || !(hay.type & kMaskString)) return 0x906C;
+  if (!IsString(needle) || !IsString(hay)) return 0x906C;
   const uint32_t n = StringLength(needle), m = StringLength(hay);
   int32_t position = 0;
   if (n && n <= m) {

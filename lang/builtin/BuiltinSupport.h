@@ -13,15 +13,11 @@
 
 namespace xb::builtin {
 
-// Integers, words and doubles.
-inline bool IsNumber(const Item& v) { return (v.type & (kInteger | kDouble | kWord)) != 0; }
-inline double NumberOf(const Item& v) { return v.type == kDouble ? v.value.number : double(v.value.integer); }
-
 // An integer argument: integers and words as they are, a double converted in place to an
 // integer by truncation. False for any other type.
 inline bool IntegerArgument(Item& arg, int32_t& value) {
   if (arg.type == kDouble) SetInteger(arg, TruncateToInt32(arg.value.number), arg.word2, 0);
-  else if (!(arg.type & (kInteger | kWord))) return false;
+  else if (!IsInteger(arg)) return false;
   value = arg.value.integer;
   return true;
 }

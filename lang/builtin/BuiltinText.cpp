@@ -28,7 +28,7 @@ void NumberText(unsigned count, unsigned depth, unsigned width, unsigned decimal
 
 uint16_t Op_VAL() {
   const Item& s = Arg(0);
-  if (!(s.type & kMaskString)) return 0x8862;
+  if (!IsString(s)) return 0x8862;
   uint16_t width, decimals;
   const double v = TextToNum(StringChars(s), StringLength(s), width, decimals);
   if (decimals == 0 && width < 10) IntegerResult(1, static_cast<int32_t>(v));

@@ -26,7 +26,7 @@ bool IsEmptyValue(const Item& v) {
       return true;
     }
     case kBlock: return false;
-    default: return (v.type & kArray) ? ArrayLength(v) == 0 : true;
+    default: return IsArray(v) ? ArrayLength(v) == 0 : true;
   }
 }
 
@@ -43,7 +43,7 @@ const char* TypeLetter(const Item& v) {
     case kMemo: return "M";
     case kBlock: return "B";
     default:
-      if (v.type & kArray) return ItemBox(v)->classHandle ? "O" : "A";
+      if (IsArray(v)) return IsObject(v) ? "O" : "A";
       return "U";
   }
 }
@@ -62,7 +62,7 @@ uint16_t Op_VALTYPE() {
 
 uint16_t Op_AADD() {
   Item& array = Arg(1);
-  if (!(array.type & kArray)) return 0x907B;
+  if (!IsArray(array)) return 0x907B;
   HeapBox* box = ItemBox(array);
   const uint32_t n = box->length;
   Item& element = ArrayResize(box, n + 1)[n];

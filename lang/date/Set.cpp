@@ -85,13 +85,11 @@ void Replace(char*& field, const char* text, size_t length) {
   field = copy;
 }
 
-bool IsNumberItem(const Item& v) { return (v.type & (kInteger | kDouble | kWord)) != 0; }
-
 // The second argument when it is a number, date, logical or string; null otherwise.
 const Item* NewValue() {
   if (ParamCount < 2) return nullptr;
   const Item* v = ParamDeref(2);
-  const bool usable = IsNumberItem(*v) || v->type == kDate || v->type == kLogical || (v->type & kMaskString);
+  const bool usable = IsNumber(*v) || v->type == kDate || v->type == kLogical || IsString(*v);
   return usable ? v : nullptr;
 }
 
@@ -106,7 +104,7 @@ void StoreLogical(uint8_t& field, const Item* v) {
   if (!v) return;
   if (v->type == kLogical) {
     field = v->value.logical ? 1 : 0;
-  } else if (v->type & kMaskString) {
+  } else if (IsString(*v)) {
     const char* s = StringChars(*v);
     const uint32_t n = StringLength(*v);
     field = n >= 2 && ToUpperChar(s[0]) == 'O' && ToUpperChar(s[1]) == 'N';
@@ -121,7 +119,7 @@ void StoreFlag(bool& flag, const Item* v) {
 
 void StoreNumeric(uint16_t& field, const Item* v) {
   RetLong(field);
-  if (!v || !IsNumberItem(*v)) return;
+  if (!v || !IsNumber(*v)) return;
   const double value = v->type == kDouble ? v->value.number : double(v->value.integer);
   if (value > 65535) {
     RaiseTooLarge();
@@ -133,7 +131,7 @@ void StoreNumeric(uint16_t& field, const Item* v) {
 void StoreText(const TextSetting& setting, const Item* v) {
   char*& field = Settings.*setting.field;
   RetCString(field ? field : "");
-  if (!v || !(v->type & kMaskString)) return;
+  if (!v || !IsString(*v)) return;
   const char* s = StringChars(*v);
   const uint32_t n = StringLength(*v);
   const void* blank = std::memchr(s, ' ', n);
@@ -146,7 +144,7 @@ void StoreText(const TextSetting& setting, const Item* v) {
 
 void StoreDateFormat(const Item* v) {
   RetCString(Settings.dateFormat ? Settings.dateFormat : "");
-  if (!v || !(v->type & kMaskString)) return;
+  if (!v || !IsString(*v)) return;
   const char* s = StringChars(*v);
   const uint32_t n = StringLength(*v);
   SetDateFormat(s, n < kDateFormatArgument ? n : kDateFormatArgument);
@@ -154,7 +152,7 @@ void StoreDateFormat(const Item* v) {
 }
 
 void StoreDelimiters(const Item* v) {
-  if (v && (v->type & kMaskString) && StringLength(*v) > 0) {
+  if (v && IsString(*v) && StringLength(*v) > 0) {
     const char* s = StringChars(*v);
     Settings.delimiterChars[0] = s[0];
     Settings.delimiterChars[1] = StringLength(*v) > 1 ? s[1] : s[0];
@@ -166,7 +164,7 @@ void StoreDelimiters(const Item* v) {
 
 void Set() {
   const Item& first = *ParamDeref(1);
-  if (!IsNumberItem(first)) return;  // the ReturnItem stays NIL
+  if (!IsNumber(first)) return;  // the ReturnItem stays NIL
   const int32_t selector = NumberAsInt(first);
   const Item* v = NewValue();
   if (selector <= 0) return;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "lang/object/Classes.h"
-#include "vm/HeapBox.h"
+#include "vm/Native.h"
 #include "vm/Symbol.h"
 
 namespace xb {
@@ -14,8 +14,8 @@ void FormatCallName(const Item* frame, const Symbol* symbol, bool markBlocks, ch
   const char* name = SymbolName(symbol);
   if (markBlocks && self.type == kBlock) {
     std::snprintf(out, size, "(b)%s", name);
-  } else if (self.type & kArray) {
-    const uint16_t handle = self.value.box->classHandle;
+  } else if (IsArray(self)) {
+    const uint16_t handle = ObjectClassGet(self);
     std::snprintf(out, size, "%s:%s", handle ? ClassName(handle) : "obj", name);
   } else {
     std::snprintf(out, size, "%s", name);

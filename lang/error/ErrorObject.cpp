@@ -39,7 +39,7 @@ void FlagGet() { RetLogical(RecordField(offsetof(ErrorRecord, flags)) & bit); }
 template <uint32_t element>
 void StringSet() {
   const Item value = *ParamDeref(1);
-  if (value.type & kMaskString) {
+  if (IsString(value)) {
     Element(element) = value;
     Element(element).type = kString;
   }
@@ -48,7 +48,7 @@ void StringSet() {
 
 void ArgsSet() {
   const Item value = *ParamDeref(1);
-  if (value.type & kArray) Element(kErrorArgs) = value;
+  if (IsArray(value)) Element(kErrorArgs) = value;
   ReturnItem() = value;
 }
 
@@ -62,7 +62,7 @@ void CargoSet() {
 // subsystem "ERROR" whose value becomes the result.
 bool NumericArgument(uint16_t* out) {
   const Item& value = *ParamDeref(1);
-  if ((value.type & (kInteger | kDouble | kWord)) && NumberAsDouble(value) >= 0) {
+  if (IsNumber(value) && NumberAsDouble(value) >= 0) {
     *out = static_cast<uint16_t>(NumberAsInt(value));
     ReturnItem() = value;
     return true;
@@ -153,7 +153,7 @@ void ErrorClassReset() { errorClass = 0; }
 
 void NewErrorObject(Item& out, const ErrorRecord& record) {
   NewArray(out, 7, 7);
-  ObjectSetClass(out, ErrorClassHandle());
+  ObjectClassSet(out, ErrorClassHandle());
   Item* e = ArrayItems(out);
   NewStringCopy(e[kErrorRecordBytes - 1], reinterpret_cast<const char*>(&record), sizeof record);
   SetText(ArrayItems(out)[kErrorSubsystem - 1], record.subsystem);

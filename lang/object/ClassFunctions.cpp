@@ -28,14 +28,14 @@ Item* VariableSlot(MethodEntry* e, const Item& receiver) {
 
 void VariableGet() {
   const Item& receiver = Deref(CurrentFrame[1]);
-  MethodEntry* e = (receiver.type & kArray) ? RunningEntry(receiver) : nullptr;
+  MethodEntry* e = IsArray(receiver) ? RunningEntry(receiver) : nullptr;
   Item* slot = e ? VariableSlot(e, receiver) : nullptr;
   if (slot) ReturnItem() = *slot;
 }
 
 void VariableSet() {
   const Item& receiver = Deref(CurrentFrame[1]);
-  MethodEntry* e = (receiver.type & kArray) ? RunningEntry(receiver) : nullptr;
+  MethodEntry* e = IsArray(receiver) ? RunningEntry(receiver) : nullptr;
   Item* slot = e ? VariableSlot(e, receiver) : nullptr;
   const Item value = *ParamDeref(1);
   if (slot) AssignValue(*slot, value);
@@ -47,7 +47,7 @@ void VariableSet() {
 template <bool returnsSelf>
 void MethodCall() {
   Item& receiver = CurrentFrame[1];
-  MethodEntry* e = (receiver.type & kArray) ? RunningEntry(receiver) : nullptr;
+  MethodEntry* e = IsArray(receiver) ? RunningEntry(receiver) : nullptr;
   if (!e) {
     Hooks.raiseNoMethod();
     return;
@@ -189,7 +189,7 @@ void DeepCopy(Item& out, const Item& source) {
   ShallowCopy(out, source);
   const uint32_t n = ArrayLength(source);
   bool nested = false;
-  for (uint32_t i = 0; i < n && !nested; ++i) nested = (ArrayItems(source)[i].type & kArray) != 0;
+  for (uint32_t i = 0; i < n && !nested; ++i) nested = IsArray(ArrayItems(source)[i]);
   if (!nested) return;  // the usual template: plain values only
   CopyMap copies;
   CopyWork work;
@@ -200,7 +200,7 @@ void DeepCopy(Item& out, const Item& source) {
   while (work.Pop(copy, from)) {
     for (uint32_t i = 0; i < from->length; ++i) {
       const Item& e = static_cast<const Item*>(from->data)[i];
-      if (!(e.type & kArray)) continue;
+      if (!IsArray(e)) continue;
       Item& target = static_cast<Item*>(copy->data)[i];
       if (const Item* done = copies.Find(ItemBox(e))) {
         target = *done;
@@ -261,7 +261,7 @@ void ClassDatFunction() {
   const Item initial = *ParamDeref(5);
   for (uint32_t i = 0; i < ArrayLength(*names); ++i) {
     const Item& element = ArrayItems(*names)[i];
-    if (!(element.type & kMaskString)) continue;
+    if (!IsString(element)) continue;
     ClassRecord* c = ClassGet(h);
     Item& holder = kind == 0 ? *c->instanceTemplate : *c->classVars;
     // A variable takes an index and two entries (its getter and setter); refuse it whole.
@@ -294,7 +294,7 @@ void ClassMetFunction() {
   // A number cannot stand for a method body: taken as an address, any program (or macro text)
   // could make a send jump anywhere. Compiled classes give a block of their module with the
   // procedure's name; native classes add their methods with ClassAddMethod.
-  if (implementation->type & kMaskNumeric) return RaiseClassError(1, kSubcodeBadImplementation);
+  if (IsNumeric(*implementation)) return RaiseClassError(1, kSubcodeBadImplementation);
   if (!isBlock && implementation->type != kNil) return;
   const char* procedure = ParString(6);
   if (isBlock && !procedure) return;
@@ -333,11 +333,11 @@ void ClassObjFunction() {
       c->pendingNative = nullptr;
     } else {
       c->createNative();
-      if (ReturnItem().type & kArray) native = ReturnItem().value.box->native;
+      if (IsArray(ReturnItem())) native = ReturnItem().value.box->native;
     }
   }
   DeepCopy(ReturnItem(), *c->instanceTemplate);
-  ObjectSetClass(ReturnItem(), h);
+  ObjectClassSet(ReturnItem(), h);
   if (c->createNative) {
     ReturnItem().value.box->native = native;
     if (c->bindObject) c->bindObject(ReturnItem(), native);

@@ -46,7 +46,7 @@ MethodEntry* Search(ClassRecord* c, uint32_t key, uint16_t* position) {
 // Claims the object system's opcode: the super reference.
 uint16_t Op_QSUPER() {
   Item self = Deref(CurrentFrame[1]);
-  if ((self.type & kArray) && self.value.box->classHandle) {
+  if (IsObject(self)) {
     const uint16_t context = ContextClass(self);
     SetSuperRef(self, true);
     SetContextClass(self, context ? ClassGet(context)->superclass : 0);
@@ -68,7 +68,7 @@ bool ScopeAllows(const MethodEntry& e, uint16_t context, const Item& receiver) {
       return reinterpret_cast<uintptr_t>(CallerModule) == e.definingIdentity;
     case kScopeProtected: {
       const Item& sender = Deref(StackBase[FrameCallerIndex(CurrentFrame) + 1]);
-      if ((sender.type & kArray) && sender.value.box->classHandle == receiver.value.box->classHandle) return true;
+      if (IsArray(sender) && ObjectClassGet(sender) == ObjectClassGet(receiver)) return true;
       if (sender.type != kBlock) return false;
       const uintptr_t module = reinterpret_cast<uintptr_t>(BlockOf(sender)->moduleTable);
       for (uint16_t c = context; c; c = ClassGet(c)->superclass)
@@ -135,12 +135,6 @@ MethodEntry* ClassAddMethod(uint16_t handle, Symbol* message, NativeFunction han
   return e;
 }
 
-void ObjectSetClass(Item& object, uint16_t handle) {
-  if (!(object.type & kArray)) return;
-  object.value.box->classHandle = handle;
-  SetSuperRef(object, false);
-  SetContextClass(object, handle);
-}
 
 const char* ClassName(uint16_t handle) {
   ClassRecord* c = ClassGet(handle);
@@ -150,8 +144,7 @@ const char* ClassName(uint16_t handle) {
 NativeFunction MethodResolve() {
   const Item& receiver = Deref(CurrentFrame[1]);
   Symbol* message = CurrentFrame[0].value.symbol;
-  const bool isObject = (receiver.type & kArray) && receiver.value.box->classHandle;
-  const uint16_t context = isObject ? ContextClass(receiver) : 0;
+  const uint16_t context = IsObject(receiver) ? ContextClass(receiver) : 0;
   if (context) {
     MethodEntry* e = ClassFindMethod(context, message);
     if (e && ScopeAllows(*e, context, receiver)) return e->handler;
@@ -166,19 +159,19 @@ NativeFunction MethodResolve() {
 void ClassNameFunction() {
   const Item& v = Deref(CurrentFrame[1]);
   const char* name = "NIL";
-  if ((v.type & kArray) && v.value.box->classHandle) name = ClassName(v.value.box->classHandle);
-  else if (v.type & kArray) name = "ARRAY";
-  else if (v.type & (kInteger | kDouble | kWord)) name = "NUMERIC";
+  if (IsObject(v)) name = ClassName(ObjectClassGet(v));
+  else if (IsArray(v)) name = "ARRAY";
+  else if (IsNumber(v)) name = "NUMERIC";
   else if (v.type == kDate) name = "DATE";
   else if (v.type == kLogical) name = "LOGICAL";
-  else if (v.type & kMaskString) name = "CHARACTER";
+  else if (IsString(v)) name = "CHARACTER";
   else if (v.type == kBlock) name = "BLOCK";
   RetCString(name);
 }
 
 void ClassHandleFunction() {
   const Item& v = Deref(CurrentFrame[1]);
-  RetLong((v.type & kArray) ? v.value.box->classHandle : 0);
+  RetLong(ObjectClassGet(v));
 }
 
 void ObjectSystemStart() {

@@ -79,8 +79,6 @@ uint16_t ClassCount();
 MethodEntry* ClassAddMethod(uint16_t handle, Symbol* message, NativeFunction handler);
 // The entry of `message` in the class, or null.
 MethodEntry* ClassFindMethod(uint16_t handle, const Symbol* message);
-// Makes an array Item an object of the class: class handle, super flag cleared, context class.
-void ObjectSetClass(Item& object, uint16_t handle);
 // The class name, or "" for 0 or an unknown handle.
 const char* ClassName(uint16_t handle);
 // The function to call for the message in frame[0] sent to frame[1] (installed as the VM's hook).

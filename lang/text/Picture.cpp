@@ -45,10 +45,7 @@ inline bool Placeholder(PictureKind kind, char c) {
   return (kPlaceholders[static_cast<uint8_t>(c)] >> unsigned(kind)) & 1;
 }
 
-bool IsNumberItem(const Item& v) { return (v.type & (kInteger | kDouble | kWord)) != 0; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-double NumberValue(const Item& v) { return v.type == kDouble ? v.value.number : double(v.value.integer); }
 
 // The source text of a value and the facts the merge needs.
 struct Source {
@@ -60,7 +57,7 @@ struct Source {
 };
 
 const char* TemplateOf(const Item& value, const Picture& picture, size_t& length) {
-  const bool dateTemplate = value.type == kDate || picture.info.date || (picture.info.european && !IsNumberItem(value));
+  const bool dateTemplate = value.type == kDate || picture.info.date || (picture.info.european && !IsNumber(value));
   if (dateTemplate) {
     length = DateTemplateLength();
     return DateTemplate();
@@ -76,7 +73,7 @@ size_t CountPlaceholders(PictureKind kind, const char* t, size_t n) {
 }
 
 void NumberSource(const Item& value, const PictureInfo& info, const char* t, size_t tlen, Source& s) {
-  const double x = NumberValue(value);
+  const double x = NumberAsDouble(value);
   s.sign = x > 0 ? 1 : x < 0 ? -1 : 0;
   unsigned width, decimals;
   if (tlen) {
@@ -258,11 +255,11 @@ Picture ParsePicture(const char* text, size_t length) {
 }
 
 bool IsTransformable(const Item& value) {
-  return IsNumberItem(value) || value.type == kDate || value.type == kLogical || (value.type & kMaskString);
+  return IsNumber(value) || value.type == kDate || value.type == kLogical || IsString(value);
 }
 
 PictureKind PictureKindOf(const Item& value) {
-  if (IsNumberItem(value)) return PictureKind::Number;
+  if (IsNumber(value)) return PictureKind::Number;
   if (value.type == kDate) return PictureKind::Date;
   if (value.type == kLogical) return PictureKind::Logical;
   return PictureKind::Character;
@@ -274,7 +271,7 @@ size_t TransformBound(const Item& value, const Picture& picture) {
   size_t tlen;
   TemplateOf(value, picture, tlen);
   size_t source = kSourceBuffer;
-  if (value.type & kMaskString) source = StringLength(value);
+  if (IsString(value)) source = StringLength(value);
   const size_t bound = source + 2 * tlen + 8;
   return bound > picture.info.scrollWidth ? bound : picture.info.scrollWidth;
 }
@@ -291,7 +288,7 @@ size_t TransformInto(const Item& value, const Picture& picture, char* out) {
 bool Transform(const Item& value, const Item& pictureItem, Item& result) {
   if (!IsTransformable(value)) return false;
   Picture picture{};
-  if (pictureItem.type & kMaskString) picture = ParsePicture(StringChars(pictureItem), StringLength(pictureItem));
+  if (IsString(pictureItem)) picture = ParsePicture(StringChars(pictureItem), StringLength(pictureItem));
   else if (pictureItem.type != kNil) return false;
   char local[kStackOutput];
   const size_t bound = TransformBound(value, picture);

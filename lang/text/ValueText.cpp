@@ -10,7 +10,7 @@
 namespace xb {
 
 const char* ValueToText(const Item& value, LogicalStyle style, char* buffer, size_t& length) {
-  if (value.type & kMaskString) {
+  if (IsString(value)) {
     length = StringLength(value);
     return StringChars(value);
   }

@@ -60,7 +60,7 @@ TEST_F(ObjectSystemTest, ClassnameAndClasshOfEveryValue) {
   const uint16_t h = ClassCreate(8, SymbolFind("TFORM"));
   Item* object = ItemHold(nullptr);
   NewArray(*object, 0, 0);
-  ObjectSetClass(*object, h);
+  ObjectClassSet(*object, h);
   Item memo;
   NewStringCopy(memo, "m", 1);
   memo.type = kMemo;

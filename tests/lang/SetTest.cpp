@@ -220,7 +220,7 @@ void SetCenturyStandIn() {
   for (char& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const bool old = f.find("YYYY") != std::string::npos;
   bool wanted = false, given = false;
-  if (x.type & kMaskString) {
+  if (IsString(x)) {
     std::string s(StringChars(x), StringLength(x));
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     wanted = s == "ON";
