@@ -29,7 +29,9 @@ uint16_t ErrorLevel();
 void SetErrorLevel(uint16_t level);
 
 // The program's arguments: every command-line token after the program name that does not
-// begin with "//".
+// begin with "//". A program given more than kMaxProgramArguments ends at start-up with a
+// report and exit code 1 (a call frame counts its arguments in 16 bits).
+inline constexpr int kMaxProgramArguments = 65535;
 int ProgramArgumentCount();
 const char* const* ProgramArguments();
 // Whether the run-time switch //name (or //name:value) was given; `value` receives what follows
