@@ -107,7 +107,11 @@ bool started = false;
 
 }  // namespace
 
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=256"; }
+// Huge allocations fail instead of ending the run; a report keeps the sanitizer tree's exit code
+// (base/SanitizerOptions.cpp), which this definition replaces.
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1:max_allocation_size_mb=256:exitcode=86";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (setjmp(restart) != 0) {  // an internal error: start afresh

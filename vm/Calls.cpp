@@ -78,7 +78,7 @@ uint16_t CallSequenceOf(uint16_t n) {
 
   if constexpr (kind == CallKind::Do || kind == CallKind::Block) {
     StackTop = frame - 1;
-  } else if (CallStatus != 0xFFFF) {
+  } else if (CallStatus != kStatusAbandon) {
     *frame = ReturnItem();
     SetNil(ReturnItem());
   }
@@ -107,7 +107,7 @@ uint16_t DoProc(uint16_t n) { return CallSequence(n, CallKind::Do); }
 uint16_t DoSend(uint16_t n) {
   Item* const frame = StackTop - n - 1;
   const uint16_t status = CallSequence(n, CallKind::Send);
-  if (status != 0xFFFF) ReturnItem() = *frame;
+  if (status != kStatusAbandon) ReturnItem() = *frame;
   StackTop = frame - 1;
   return status;
 }

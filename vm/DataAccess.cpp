@@ -35,7 +35,7 @@ FieldBinding* FieldOrError(Symbol* s, uint16_t area, uint16_t* status) {
       return b;
     }
     if (Hooks.raiseNoVariable(s, tries) != kStatusRetry) {
-      *status = 0xFFFF;
+      *status = kStatusAbandon;
       return nullptr;
     }
   }
@@ -69,7 +69,7 @@ uint16_t PushVariable(Symbol* s) {
       PushItem(*v);
       return 0;
     }
-    if (Hooks.raiseNoVariable(s, tries) != kStatusRetry) return 0xFFFF;
+    if (Hooks.raiseNoVariable(s, tries) != kStatusRetry) return kStatusAbandon;
   }
 }
 
@@ -102,7 +102,7 @@ uint16_t PushVarOp() { return PushVariable(Operand::Read()); }
 template <typename Operand>
 uint16_t PushAliasOp() {
   Symbol* s = Operand::Read();
-  if (s->area == 0 && Hooks.raiseNoAlias(s) != 0) return 0xFFFF;
+  if (s->area == 0 && Hooks.raiseNoAlias(s) != 0) return kStatusAbandon;
   SetAlias(*PushSlot(), s->area);
   return 0;
 }
@@ -337,9 +337,6 @@ uint16_t Op_ARRAYGEN() {
   return 0;
 }
 
-namespace {
-
-// Builds an array of dims[0] elements, each an array of the remaining dimensions.
 void BuildDimensions(Item* out, const int32_t* dims, uint16_t count) {
   const uint32_t n = dims[0] > 0 ? static_cast<uint32_t>(dims[0]) : 0;
   Item* held = ItemHold(nullptr);
@@ -355,8 +352,6 @@ void BuildDimensions(Item* out, const int32_t* dims, uint16_t count) {
   *out = *held;
   ItemRelease(held);
 }
-
-}  // namespace
 
 uint16_t Op_ARRAYDIM() {
   const uint16_t n = ReadU16Operand();

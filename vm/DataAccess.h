@@ -12,6 +12,9 @@ void FrameDeclare(uint8_t params, uint8_t locals);
 // Pops the top into a local, static or outer local: through the reference it holds as
 // assignments do, otherwise a plain copy with the memo flag cleared.
 void StoreLocal(Item& local);
+// A new array of dims[0] elements, each (when count > 1) an array of the further dimensions;
+// negative dimensions count as 0 (ARRAYDIM, and ARRAY of the run-time library).
+void BuildDimensions(Item* out, const int32_t* dims, uint16_t count);
 // Releases every open WITH OBJECT slot (shutdown).
 void WithSlotsFree();
 

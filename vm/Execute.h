@@ -4,13 +4,9 @@
 #include <cstdint>
 
 #include "vm/Module.h"
+#include "vm/Registers.h"
 
 namespace xb {
-
-// Statuses of instruction handlers and of VM routines.
-inline constexpr uint16_t kStatusOk = 0;
-inline constexpr uint16_t kStatusRetry = 1;
-inline constexpr uint16_t kStatusAbandon = 0xFFFF;
 
 // Runs pcode until ENDPROC/ENDBLOCK (0) or until it is abandoned (0xFFFF).
 uint16_t Execute(const uint8_t* pcode, ModuleSymbol* moduleTable);

@@ -89,7 +89,10 @@ BlockRecord* NewBlock(Item& out) {
 
 Item* ArrayResize(HeapBox* array, uint32_t newLength) {
   if (newLength > array->capacity) {
-    uint32_t capacity = newLength + array->capacity + 64;
+    // The growth rule computed in 64 bits: near the 32-bit limit the capacity stops at it
+    // instead of wrapping below the new length.
+    const uint64_t grown = uint64_t(newLength) + array->capacity + 64;
+    const uint32_t capacity = grown > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(grown);
     array->data = MemRealloc(array->data, size_t(capacity) * sizeof(Item));
     array->capacity = capacity;
   }

@@ -23,7 +23,7 @@ Item* MemvarOrError(Symbol* s) {
 template <typename Operand>
 uint16_t PushMemvarOp() {
   Item* v = MemvarOrError(Operand::Read());
-  if (!v) return 0xFFFF;
+  if (!v) return kStatusAbandon;
   PushItem(*v);
   return 0;
 }
@@ -34,7 +34,7 @@ uint16_t PopMemvarOp() { return PopMemvar(Operand::Read()); }
 template <typename Operand>
 uint16_t PushMemvarRefOp() {
   Symbol* s = Operand::Read();
-  if (!MemvarOrError(s)) return 0xFFFF;
+  if (!MemvarOrError(s)) return kStatusAbandon;
   Item* v = MemvarOf(s);
   if (IsRef(*v)) *PushSlot() = *v; else SetMemvarRef(*PushSlot(), s->memvar);
   return 0;

@@ -10,6 +10,13 @@ namespace xb {
 
 inline constexpr uint32_t kStackItems = 131170;  // evaluation stack and hold area, each
 
+// Statuses of instruction handlers and of VM routines: go on (or resolved), retry, abandoned
+// (BREAK, or an error the block did not resolve); any other value of a handler is a run-time
+// error code.
+inline constexpr uint16_t kStatusOk = 0;
+inline constexpr uint16_t kStatusRetry = 1;
+inline constexpr uint16_t kStatusAbandon = 0xFFFF;
+
 enum FrameFlagBits : uint16_t {
   kFramePcode = 1,         // pcode running
   kFrameRuntimeCode = 4,   // running pcode compiled at run time: literals and blocks are copied
@@ -32,7 +39,7 @@ extern uint16_t FrameFlags;
 extern uint16_t CurrentLine;
 extern Item* StaticsBase;
 extern uint32_t LocalsFrameIndex;  // frame whose locals the running block uses
-extern uint16_t CallStatus;       // 0xFFFF while the call is being abandoned
+extern uint16_t CallStatus;       // kStatusAbandon while the call is being abandoned
 extern const uint8_t* PcodePointer;
 extern ModuleSymbol* ModuleTable;
 extern uint32_t ExecDepth;

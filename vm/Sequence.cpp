@@ -102,7 +102,7 @@ uint16_t Op_SEQEND() {
 
 uint16_t Op_BREAK() {
   ReturnItem() = *StackTop--;
-  return 0xFFFF;
+  return kStatusAbandon;
 }
 
 }  // namespace xb

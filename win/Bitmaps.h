@@ -128,6 +128,8 @@ HICON CreateIcon(HINSTANCE instance, int width, int height, BYTE planes, BYTE bi
 HICON CreateIconIndirect(const ICONINFO* info);
 // Copies of the icon's mask and colour bitmaps (the caller deletes them).
 BOOL GetIconInfo(HICON icon, ICONINFO* info);
+// The icon's own size in pixels (what DrawIconEx draws with width and height 0).
+BOOL GetIconSize(HICON icon, SIZE* size);
 // Draws the mask with SRCAND and the picture with SRCINVERT (DI_NORMAL), stretched to
 // width × height (0: the icon's own size). System icons without pictures draw a generic one.
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags);

@@ -310,6 +310,8 @@ BOOL DeleteObject(HGDIOBJ object);
 int GetObjectA(HGDIOBJ object, int size, void* buffer);
 inline int GetObject(HGDIOBJ object, int size, void* buffer) { return GetObjectA(object, size, buffer); }
 DWORD GetObjectType(HGDIOBJ object);
+// OBJ_MEMDC, OBJ_ENHMETADC or OBJ_DC (window, screen and printer-like DCs); 0 when invalid.
+DWORD GetObjectType(HDC hdc);
 COLORREF SetDCBrushColor(HDC hdc, COLORREF color);
 COLORREF SetDCPenColor(HDC hdc, COLORREF color);
 
@@ -356,6 +358,49 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int s
 // Negative widths or heights mirror; the source is sampled by the stretch mode of dst.
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int swidth, int sheight,
                 DWORD rop);
+
+// A quaternary raster operation for MaskBlt: `fore` where the mask is 1, `back` where it is 0.
+constexpr DWORD MAKEROP4(DWORD fore, DWORD back) noexcept { return ((back << 8) & 0xFF000000u) | fore; }
+// Each destination pixel takes the foreground operation of rop4 where the monochrome mask
+// (read from its own top-left at mx, my) is 1 and the background operation where it is 0;
+// without a mask the foreground operation applies everywhere. The mask must be a monochrome
+// bitmap at least as large as the area. Raster DCs only (metafile DCs answer FALSE).
+BOOL MaskBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, HBITMAP mask, int mx, int my,
+             DWORD rop4);
+// Copies the source stretched, leaving the destination unchanged wherever the source pixel is
+// `transparent`. Works on every DC kind (a metafile records three blits).
+BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int swidth, int sheight,
+                    UINT transparent);
+
+// ---- DrawState: text, bitmaps and icons drawn normal, embossed (disabled) or in one colour --
+inline constexpr UINT DST_COMPLEX = 0x0000;
+inline constexpr UINT DST_TEXT = 0x0001;
+inline constexpr UINT DST_PREFIXTEXT = 0x0002;
+inline constexpr UINT DST_ICON = 0x0003;
+inline constexpr UINT DST_BITMAP = 0x0004;
+inline constexpr UINT DSS_NORMAL = 0x0000;
+inline constexpr UINT DSS_UNION = 0x0010;
+inline constexpr UINT DSS_DISABLED = 0x0020;
+inline constexpr UINT DSS_MONO = 0x0080;
+inline constexpr UINT DSS_HIDEPREFIX = 0x0200;
+inline constexpr UINT DSS_PREFIXONLY = 0x0400;
+inline constexpr UINT DSS_RIGHT = 0x8000;
+
+// DST_COMPLEX: the callback draws the image at (0, 0) of the DC it is given, size cx × cy.
+using DRAWSTATEPROC = BOOL (*)(HDC hdc, LPARAM data, WPARAM wData, int cx, int cy);
+
+// Draws an image at (x, y): text (lData the characters, wData their count or 0 for a
+// terminated text; DST_PREFIXTEXT draws "&" underlines), a bitmap or an icon (lData the
+// handle) or what the callback draws. cx, cy 0: the image's own size. DSS_NORMAL draws it as
+// it is; DSS_DISABLED embosses its shape (every pixel that is not white, for text its glyphs)
+// in the button highlight colour one pixel lower right and the button shadow colour on top;
+// DSS_MONO fills the shape with `brush` (the text colour when null); DSS_UNION dithers the
+// image with the brush.
+BOOL DrawStateA(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM lData, WPARAM wData, int x, int y, int cx, int cy,
+                UINT flags);
+inline BOOL DrawState(HDC h, HBRUSH b, DRAWSTATEPROC p, LPARAM l, WPARAM w, int x, int y, int cx, int cy, UINT f) {
+  return DrawStateA(h, b, p, l, w, x, y, cx, cy, f);
+}
 
 // ---- edges and focus rectangles (the look of the built-in controls) -----------------------
 inline constexpr UINT BDR_RAISEDOUTER = 0x0001;

@@ -5,7 +5,7 @@
 // drawn or tracked interactively yet: TrackPopupMenu answers 0 as if dismissed.
 #pragma once
 
-#include "win/Types.h"
+#include "win/Messages.h"
 
 namespace win {
 
@@ -36,8 +36,6 @@ inline constexpr UINT TPM_LEFTALIGN = 0x0000;
 inline constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 inline constexpr UINT TPM_NONOTIFY = 0x0080;
 inline constexpr UINT TPM_RETURNCMD = 0x0100;
-
-inline constexpr UINT ODT_MENU = 1;
 
 HMENU CreateMenu();
 HMENU CreatePopupMenu();

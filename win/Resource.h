@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "win/Cursor.h"
+#include "win/Kernel.h"
 #include "win/Types.h"
 
 namespace win {
@@ -45,10 +46,6 @@ struct ResourceTable {
 
 // The program's resource of that kind and name or number (null when there is none).
 const ResourceEntry* FindResourceEntry(ResName name, ResourceKind kind);
-
-// The program's instance handle for a null name; null for any other module name.
-HINSTANCE GetModuleHandleA(LPCSTR moduleName);
-inline HINSTANCE GetModuleHandle(LPCSTR moduleName) { return GetModuleHandleA(moduleName); }
 
 // ---- Loading ----
 

@@ -49,11 +49,6 @@ void TextResult(unsigned count, const char* text, size_t length) {
   Result(count, r);
 }
 
-void WriteTwo(char* at, unsigned v) {
-  at[0] = static_cast<char>('0' + v / 10 % 10);
-  at[1] = static_cast<char>('0' + v % 10);
-}
-
 }  // namespace
 
 uint16_t Op_DATE() {
@@ -95,10 +90,8 @@ uint16_t Op_CTOD() {
 
 uint16_t Op_TIME() {
   const LocalClock clock = ReadLocalClock();
-  char text[8] = {0, 0, ':', 0, 0, ':', 0, 0};
-  WriteTwo(text, clock.hour);
-  WriteTwo(text + 3, clock.minute);
-  WriteTwo(text + 6, clock.second);
+  char text[kTimeTextLength];
+  WriteTimeText(clock.hour, clock.minute, clock.second, text);
   PushString(text, sizeof text);
   return 0;
 }

@@ -196,18 +196,36 @@ const char* MonthName(unsigned index) { return index < 13 ? kMonthNames[index] :
 const char* YesNoLetters() { return "Y/N"; }
 const char* DefaultColors() { return "W/N,N/W,N/N,N/N,N/W"; }
 
-LocalClock ReadLocalClock() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+namespace {
+
+LocalClock ClockOf(time_t seconds, long nanoseconds) {
   std::tm local{};
-  localtime_r(&now.tv_sec, &local);
+  localtime_r(&seconds, &local);
   LocalClock clock{};
   clock.today = DayNumber(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
   clock.hour = static_cast<uint16_t>(local.tm_hour);
   clock.minute = static_cast<uint16_t>(local.tm_min);
   clock.second = static_cast<uint16_t>(local.tm_sec);
-  clock.millisecond = static_cast<uint16_t>(now.tv_nsec / 1000000);
+  clock.millisecond = static_cast<uint16_t>(nanoseconds / 1000000);
   return clock;
+}
+
+}  // namespace
+
+LocalClock ReadLocalClock() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return ClockOf(now.tv_sec, now.tv_nsec);
+}
+
+LocalClock LocalClockOf(int64_t seconds) { return ClockOf(static_cast<time_t>(seconds), 0); }
+
+void WriteTimeText(unsigned hour, unsigned minute, unsigned second, char* out) {
+  WriteTwo(out, hour);
+  out[2] = ':';
+  WriteTwo(out + 3, minute);
+  out[5] = ':';
+  WriteTwo(out + 6, second);
 }
 
 int32_t Today() { return ReadLocalClock().today; }

@@ -66,6 +66,12 @@ struct LocalClock {
   uint16_t hour, minute, second, millisecond;
 };
 LocalClock ReadLocalClock();
+// The local date and time of a moment in seconds since 1970-01-01 UTC (file times).
+LocalClock LocalClockOf(int64_t seconds);
 int32_t Today();
+
+// "HH:MM:SS" (8 characters, no NUL) into out, as TIME() writes it.
+inline constexpr size_t kTimeTextLength = 8;
+void WriteTimeText(unsigned hour, unsigned minute, unsigned second, char* out);
 
 }  // namespace xb

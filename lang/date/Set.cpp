@@ -27,13 +27,17 @@ struct LogicalSetting {
   uint8_t SetState::*field;
 };
 constexpr LogicalSetting kLogicals[] = {
-    {1, &SetState::exact},       {2, &SetState::fixed},         {8, &SetState::exclusive},
-    {9, &SetState::softSeek},    {10, &SetState::unique},       {11, &SetState::deleted},
-    {17, &SetState::console},    {18, &SetState::alternate},    {21, &SetState::extra},
-    {23, &SetState::printer},    {26, &SetState::bell},         {27, &SetState::confirm},
-    {28, &SetState::escape},     {29, &SetState::insert},       {30, &SetState::exitKey},
-    {31, &SetState::intensity},  {32, &SetState::scoreboard},   {33, &SetState::delimiters},
-    {35, &SetState::wrap},       {37, &SetState::messageCentre}, {45, &SetState::setting45},
+    {kSetExact, &SetState::exact},           {kSetFixed, &SetState::fixed},
+    {kSetExclusive, &SetState::exclusive},   {kSetSoftSeek, &SetState::softSeek},
+    {kSetUnique, &SetState::unique},         {kSetDeleted, &SetState::deleted},
+    {kSetConsole, &SetState::console},       {kSetAlternate, &SetState::alternate},
+    {kSetExtra, &SetState::extra},           {kSetPrinter, &SetState::printer},
+    {kSetBell, &SetState::bell},             {kSetConfirm, &SetState::confirm},
+    {kSetEscape, &SetState::escape},         {kSetInsert, &SetState::insert},
+    {kSetExit, &SetState::exitKey},          {kSetIntensity, &SetState::intensity},
+    {kSetScoreboard, &SetState::scoreboard}, {kSetDelimiters, &SetState::delimiters},
+    {kSetWrap, &SetState::wrap},             {kSetMessageCentre, &SetState::messageCentre},
+    {kSetAutoOpen, &SetState::autoOpen},
 };
 
 struct NumericSetting {
@@ -41,8 +45,8 @@ struct NumericSetting {
   uint16_t SetState::*field;
 };
 constexpr NumericSetting kNumerics[] = {
-    {3, &SetState::decimals}, {5, &SetState::epoch}, {25, &SetState::margin},
-    {36, &SetState::messageRow}, {46, &SetState::setting46},
+    {kSetDecimals, &SetState::decimals}, {kSetEpoch, &SetState::epoch},         {kSetMargin, &SetState::margin},
+    {kSetMessage, &SetState::messageRow}, {kSetAutoOrder, &SetState::autoOrder},
 };
 
 struct TextSetting {
@@ -51,15 +55,11 @@ struct TextSetting {
   bool output;  // accepts the additive flag and reaches the output hook
 };
 constexpr TextSetting kTexts[] = {
-    {6, &SetState::path, false},         {7, &SetState::defaultDir, false}, {19, &SetState::alternateFile, true},
-    {20, &SetState::device, true},       {22, &SetState::extraFile, true},  {24, &SetState::printerFile, true},
+    {kSetPath, &SetState::path, false},          {kSetDefault, &SetState::defaultDir, false},
+    {kSetAlternateFile, &SetState::alternateFile, true}, {kSetDevice, &SetState::device, true},
+    {kSetExtraFile, &SetState::extraFile, true}, {kSetPrinterFile, &SetState::printerFile, true},
 };
 
-constexpr unsigned kDateFormatSelector = 4;
-constexpr unsigned kEpochSelector = 5;
-constexpr unsigned kCancelSelector = 12;
-constexpr unsigned kColorSelector = 15;
-constexpr unsigned kDelimiterSelector = 34;
 constexpr uint16_t kSetTooLarge = 2020;
 constexpr size_t kDateFormatArgument = 12;
 
@@ -120,8 +120,7 @@ void StoreFlag(bool& flag, const Item* v) {
 void StoreNumeric(uint16_t& field, const Item* v) {
   RetLong(field);
   if (!v || !IsNumber(*v)) return;
-  const double value = v->type == kDouble ? v->value.number : double(v->value.integer);
-  if (value > 65535) {
+  if (NumberAsDouble(*v) > 65535) {
     RaiseTooLarge();
     return;
   }
@@ -171,15 +170,15 @@ void Set() {
   if (const auto* s = Find(kLogicals, unsigned(selector))) return StoreLogical(Settings.*s->field, v);
   if (const auto* s = Find(kNumerics, unsigned(selector))) {
     StoreNumeric(Settings.*s->field, v);
-    if (selector == kEpochSelector) SetEpoch();
+    if (selector == kSetEpoch) SetEpoch();
     return;
   }
   if (const auto* s = Find(kTexts, unsigned(selector))) return StoreText(*s, v);
   switch (selector) {
-    case kDateFormatSelector: return StoreDateFormat(v);
-    case kCancelSelector: return StoreFlag(cancelKey, v);
-    case kColorSelector: return RetCString(DefaultColors());
-    case kDelimiterSelector: return StoreDelimiters(v);
+    case kSetDateFormat: return StoreDateFormat(v);
+    case kSetCancel: return StoreFlag(cancelKey, v);
+    case kSetColor: return RetCString(DefaultColors());
+    case kSetDelimiterChars: return StoreDelimiters(v);
     default: return;  // nothing; NIL
   }
 }

@@ -69,7 +69,7 @@ ErrorRecord BaseRecord(uint16_t subcode, uint16_t gencode, uint16_t flags, const
 // Raises a message error (self and the parameters as ARGS); the block's value is the result.
 void RaiseMessageError(ErrorRecord record) {
   const uint16_t status = ErrorRaise(record, CurrentFrame + 1, ParamCount + 1u);
-  if (status == 0xFFFF) CallStatus = 0xFFFF;
+  if (status == kStatusAbandon) CallStatus = kStatusAbandon;
 }
 
 }  // namespace
@@ -103,12 +103,12 @@ uint16_t ErrorRaise(const ErrorRecord& raised, const Item* first, unsigned count
 
 uint16_t ErrorLaunch(ErrorRecord& record) {
   record.flags &= static_cast<uint16_t>(~kCanSubstitute);
-  if (ErrorRaise(record, nullptr, 0) == 0xFFFF) return 0xFFFF;
+  if (ErrorRaise(record, nullptr, 0) == kStatusAbandon) return kStatusAbandon;
   return RetryOrDefault(record);
 }
 
 uint16_t ErrorLaunchSubst(ErrorRecord& record, unsigned count) {
-  if (ErrorRaise(record, StackTop - count + 1, count) == 0xFFFF) return 0xFFFF;
+  if (ErrorRaise(record, StackTop - count + 1, count) == kStatusAbandon) return kStatusAbandon;
   if (record.flags & kCanSubstitute) {
     if (count == 0) PushNil();
     else StackTop -= count - 1;
@@ -128,7 +128,7 @@ uint16_t ErrorRaiseArgs(uint16_t gencode, const char* subsystem, uint16_t subcod
   record.flags = static_cast<uint16_t>(flags & ~kCanRetry);
   record.operation = SymbolName(FrameSymbol(CurrentFrame));
   const uint16_t status = ErrorRaise(record, CurrentFrame + 2, ParamCount);
-  if (status == 0xFFFF) return 0xFFFF;
+  if (status == kStatusAbandon) return kStatusAbandon;
   if (record.flags & (kCanSubstitute | kCanDefault)) return 0;
   RecoveryFailure();
 }
@@ -139,16 +139,16 @@ uint16_t RaiseBaseError(const char* subsystem, uint16_t subcode, uint16_t flags)
 
 void RaiseNoFunction() {
   if (EvaluatingQuietly()) {
-    CallStatus = 0xFFFF;
+    CallStatus = kStatusAbandon;
     return;
   }
-  if (ErrorRaiseArgs(12, "BASE", 1001, kCanSubstitute) == 0xFFFF) CallStatus = 0xFFFF;
+  if (ErrorRaiseArgs(12, "BASE", 1001, kCanSubstitute) == kStatusAbandon) CallStatus = kStatusAbandon;
 }
 
 uint16_t RaiseNoAlias(Symbol* name) {
   if (EvaluatingQuietly()) {
-    CallStatus = 0xFFFF;
-    return 0xFFFF;
+    CallStatus = kStatusAbandon;
+    return kStatusAbandon;
   }
   ErrorRecord record = BaseRecord(1002, 15, kCanRetry, SymbolName(name));
   for (uint16_t tries = 1;; ++tries) {
@@ -161,8 +161,8 @@ uint16_t RaiseNoAlias(Symbol* name) {
 
 uint16_t RaiseNoVariable(Symbol* name, uint16_t tries) {
   if (EvaluatingQuietly()) {
-    CallStatus = 0xFFFF;
-    return 0xFFFF;
+    CallStatus = kStatusAbandon;
+    return kStatusAbandon;
   }
   ErrorRecord record = BaseRecord(1003, 14, kCanRetry, SymbolName(name));
   record.tries = tries;
@@ -182,7 +182,7 @@ uint16_t RaiseNoWorkArea(const char* subsystem, uint16_t subcode) {
 
 void RaiseNoMethod() {
   if (EvaluatingQuietly()) {
-    CallStatus = 0xFFFF;
+    CallStatus = kStatusAbandon;
     return;
   }
   const char* name = SymbolName(FrameSymbol(CurrentFrame));
@@ -192,7 +192,7 @@ void RaiseNoMethod() {
 
 void PropertyReadOnly() {
   if (EvaluatingQuietly()) {
-    CallStatus = 0xFFFF;
+    CallStatus = kStatusAbandon;
     return;
   }
   const char* name = SymbolName(FrameSymbol(CurrentFrame));

@@ -8,6 +8,7 @@
 #include "lang/file/FileIo.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,11 +31,12 @@ uint8_t AccessOf(uint16_t flags) {
   return kAccessRead;
 }
 
-// Read sharing goes with either sharing bit, write sharing only with kOpenDenyAll.
+// Read sharing goes with kOpenDenyRead and kOpenDenyAll, write sharing with kOpenDenyAll and
+// kOpenDenyWrite.
 uint8_t DenyOf(uint16_t flags) {
   uint8_t deny = 0;
   if (flags & (kOpenDenyRead | kOpenDenyAll)) deny |= kAccessRead;
-  if (flags & kOpenDenyAll) deny |= kAccessWrite;
+  if (flags & (kOpenDenyAll | kOpenDenyWrite)) deny |= kAccessWrite;
   return deny;
 }
 
@@ -176,18 +178,55 @@ bool FileFlush(FileHandle h) {
   return true;
 }
 
-bool FileDelete(const char* name) {
+namespace {
+
+// The OS path of `name` when no handle of this layer (in any process) has the file open;
+// otherwise the error: removing or renaming an open file would detach its holders' data from
+// the name they opened.
+uint16_t PathNotInUse(const char* name, char (&path)[kOsPathSize]) {
+  if (!OsPathFromName(name, path)) return kOsFilenameTooLong;
+  const int probe = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (probe < 0) return 0;  // the operation itself reports what is wrong with the name
+  const bool inUse = ShareInUse(probe);
+  close(probe);
+  return inUse ? uint16_t{kOsSharingViolation} : uint16_t{0};
+}
+
+bool Exists(const char* path) {
+  struct stat st;
+  return lstat(path, &st) == 0;
+}
+
+}  // namespace
+
+bool FileRemove(const char* name) {
   FileErrorClear();
   char path[kOsPathSize];
-  if (!OsPathFromName(name, path)) return FileFailed(kFailed16, false);
-  const int probe = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (probe >= 0) {
-    const bool inUse = ShareInUse(probe);
-    close(probe);
-    if (inUse) return FileFailed(kFailed16, false);
-  }
-  if (unlink(path) != 0) return FileFailed(kFailed16, false);
+  if (const uint16_t error = PathNotInUse(name, path)) return FileFailed(error, false);
+  if (unlink(path) != 0) return FileFailed(OsErrorForPath(errno, path), false);
   return true;
+}
+
+bool FileDelete(const char* name) {
+  if (FileRemove(name)) return true;
+  FileError.osError = kFailed16;
+  return false;
+}
+
+bool FileRename(const char* from, const char* to) {
+  FileErrorClear();
+  char source[kOsPathSize], target[kOsPathSize];
+  if (const uint16_t error = PathNotInUse(from, source)) return FileFailed(error, false);
+  if (!OsPathFromName(to, target)) return FileFailed(kOsFilenameTooLong, false);
+  if (renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0) return true;
+  if (errno == EINVAL || errno == ENOSYS) {
+    // A file system without the no-replace rename: test, then rename.
+    if (Exists(target)) return FileFailed(kOsFileExists, false);
+    if (rename(source, target) == 0) return true;
+  }
+  const int error = errno;
+  // A missing name is the source's when it is gone, else the target's folder.
+  return FileFailed(OsErrorForPath(error, error == ENOENT && Exists(source) ? target : source), false);
 }
 
 }  // namespace xb

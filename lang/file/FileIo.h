@@ -29,6 +29,7 @@ enum OpenFlags : uint16_t {
   kOpenReadWrite = 0x0002,    // read and write access (without kOpenWrite); neither: read only
   kOpenDenyRead = 0x0010,     // others may not read (they may still write)
   kOpenDenyAll = 0x0020,      // others may neither read nor write
+  kOpenDenyWrite = 0x0400,    // others may not write (they may still read)
   kOpenIgnored40 = 0x0040,    // accepted, without effect
   kOpenIgnored80 = 0x0080,    // accepted, without effect
   kOpenCreate = 0x0100,       // FileOpenSearch: create a new, empty file
@@ -77,5 +78,10 @@ bool FileFlush(FileHandle h);
 // Removes the file. Refused while any handle (of any process) has it open, since removing it
 // would detach their data from the name. A failure records 0xFFFF.
 bool FileDelete(const char* name);
+// As FileDelete, recording the reason of a failure (32 while the file is in use, 2, 3, 5 ...).
+bool FileRemove(const char* name);
+// Gives a file (or folder) a new name. Refused while a handle has the file open (32), and when
+// the new name already exists (80): nothing is ever replaced.
+bool FileRename(const char* from, const char* to);
 
 }  // namespace xb

@@ -17,39 +17,19 @@ constexpr uint16_t kOpenError = 21;
 
 char firstCandidate[kCandidateSize];  // what a failure reports; valid until the next call
 
-// Appends `length` characters to out (holding `used`); false when they do not fit.
-bool Append(char* out, size_t& used, const char* text, size_t length) {
-  if (used + length >= kCandidateSize) return false;
+// Appends `length` characters to out (holding `used`, room for `size`); false when they do not fit.
+bool Append(char* out, size_t size, size_t& used, const char* text, size_t length) {
+  if (used + length >= size) return false;
   std::memcpy(out + used, text, length);
   used += length;
   out[used] = 0;
   return true;
 }
 
-// out = folder + separator (unless it ends with one) + name.
-bool Join(char* out, const char* folder, size_t folderLength, const char* name) {
-  size_t used = 0;
-  out[0] = 0;
-  const bool separated = folderLength && IsFolderSeparator(folder[folderLength - 1]);
-  return Append(out, used, folder, folderLength) && (separated || Append(out, used, "/", 1)) &&
-         Append(out, used, name, std::strlen(name));
-}
+bool Append(char* out, size_t& used, const char* text, size_t length) { return Append(out, kCandidateSize, used, text, length); }
 
-// The next non-empty entry of a search list: its start and length; `cursor` moves past it.
-bool NextEntry(const char*& cursor, const char*& entry, size_t& length) {
-  while (cursor && *cursor) {
-    const char* start = cursor;
-    const char* end = start + std::strcspn(start, ",;");
-    cursor = *end ? end + 1 : end;
-    while (start < end && *start == ' ') ++start;
-    while (end > start && end[-1] == ' ') --end;
-    if (end > start) {
-      entry = start;
-      length = static_cast<size_t>(end - start);
-      return true;
-    }
-  }
-  return false;
+bool Join(char* out, const char* folder, size_t folderLength, const char* name) {
+  return JoinName(folder, folderLength, name, out, kCandidateSize);
 }
 
 FileHandle Try(const char* candidate, uint16_t flags) {
@@ -69,6 +49,55 @@ FileHandle TryBuilt(bool built, const char* candidate, uint16_t flags) {
 }
 
 }  // namespace
+
+bool JoinName(const char* folder, size_t folderLength, const char* name, char* out, size_t size) {
+  size_t used = 0;
+  out[0] = 0;
+  const bool separated = folderLength == 0 || IsFolderSeparator(folder[folderLength - 1]);
+  return Append(out, size, used, folder, folderLength) && (separated || Append(out, size, used, "/", 1)) &&
+         Append(out, size, used, name, std::strlen(name));
+}
+
+bool NextSearchEntry(const char*& cursor, const char*& entry, size_t& length) {
+  while (cursor && *cursor) {
+    const char* start = cursor;
+    const char* end = start + std::strcspn(start, ",;");
+    cursor = *end ? end + 1 : end;
+    while (start < end && *start == ' ') ++start;
+    while (end > start && end[-1] == ' ') --end;
+    if (end > start) {
+      entry = start;
+      length = static_cast<size_t>(end - start);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool NameInDefault(const char* name, char* out, size_t size) {
+  char drive[kDriveSize], folder[kFolderSize];
+  SplitFileName(name, drive, folder, nullptr, nullptr);
+  const char* defaultDir = Settings.defaultDir;
+  if (drive[0] || folder[0] || !defaultDir || !*defaultDir) {
+    const size_t length = std::strlen(name);
+    if (length >= size) return false;
+    std::memcpy(out, name, length + 1);
+    return true;
+  }
+  return JoinName(defaultDir, std::strlen(defaultDir), name, out, size);
+}
+
+SearchFolders::SearchFolders() : cursor_(Settings.path) {}
+
+bool SearchFolders::Next(const char*& folder, size_t& length) {
+  if (!defaultGiven_) {
+    defaultGiven_ = true;
+    folder = Settings.defaultDir ? Settings.defaultDir : "";
+    length = std::strlen(folder);
+    return true;
+  }
+  return NextSearchEntry(cursor_, folder, length);
+}
 
 FileHandle FileOpenSearch(const char* name, const char* defaultExtension, uint16_t flags, const char* searchList,
                           ErrorRecord* record) {
@@ -98,7 +127,7 @@ FileHandle FileOpenSearch(const char* name, const char* defaultExtension, uint16
   const char* cursor = list;
   const char* entry;
   size_t entryLength;
-  while (!h.Valid() && bare && baseBuilt && NextEntry(cursor, entry, entryLength))
+  while (!h.Valid() && bare && baseBuilt && NextSearchEntry(cursor, entry, entryLength))
     h = TryBuilt(Join(candidate, entry, entryLength, baseName), candidate, flags);
 
   if (!h.Valid() && record) {

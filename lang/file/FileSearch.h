@@ -2,6 +2,7 @@
 // default extension, with the failure prepared as an open or create error.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "lang/file/FileIo.h"
@@ -24,5 +25,29 @@ namespace xb {
 // (create error) with kOpenCreate or kOpenAppend, else 21 (open error).
 FileHandle FileOpenSearch(const char* name, const char* defaultExtension, uint16_t flags, const char* searchList,
                           ErrorRecord* record);
+
+// out = folder (folderLength characters; none: the current folder), a "/" unless the folder
+// is empty or ends with "/" or "\", then name. False when it does not fit in size bytes.
+bool JoinName(const char* folder, size_t folderLength, const char* name, char* out, size_t size);
+
+// The next non-empty entry of a search list (entries separated by "," or ";", blanks around
+// them skipped): its start and length; `cursor` moves past it. False after the last.
+bool NextSearchEntry(const char*& cursor, const char*& entry, size_t& length);
+
+// The name a bare name (no drive, no folder) has in SET DEFAULT; any other name, or any name
+// while SET DEFAULT is empty, as it is. out is another buffer. False when it does not fit.
+bool NameInDefault(const char* name, char* out, size_t size);
+
+// The folders a bare name is looked for in, in order: SET DEFAULT (the current folder, as
+// length 0, when it is empty), then each entry of SET PATH.
+class SearchFolders {
+ public:
+  SearchFolders();
+  bool Next(const char*& folder, size_t& length);
+
+ private:
+  bool defaultGiven_ = false;
+  const char* cursor_;
+};
 
 }  // namespace xb

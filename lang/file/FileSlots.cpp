@@ -28,7 +28,7 @@ void FileSlotOpen(int fd, uint8_t access, bool writableFd) {
     MemFill(table + capacity, 0, (grown - capacity) * sizeof(FileSlot));
     capacity = grown;
   }
-  table[index] = FileSlot{1, access, static_cast<uint8_t>(writableFd), 0, 0, nullptr};
+  table[index] = FileSlot{1, access, static_cast<uint8_t>(writableFd), 0, 0, nullptr, 0};
   ++openCount;
 }
 

@@ -24,6 +24,7 @@ struct FileSlot {
   uint32_t lockCount;
   uint32_t lockCapacity;
   LockedRange* locks;
+  uint8_t openedByProgram;  // opened by the language's FOPEN or FCREATE, which accept no other handle
 };
 
 // The slot of an open handle, or null when h is not a handle of this layer.

@@ -25,6 +25,7 @@ enum OsErrorCode : uint16_t {
   kOsFileExists = 80,
   kOsInvalidParameter = 87,
   kOsDiskFull = 112,
+  kOsInvalidName = 123,
   kOsNegativeSeek = 131,
   kOsDirectoryNotEmpty = 145,
   kOsNotLocked = 158,

@@ -60,7 +60,7 @@ void MethodCall() {
     implementation();
   }
   if (!IsSuperRef(receiver)) SetContextClass(receiver, receiver.value.box->classHandle);
-  if (returnsSelf && CallStatus != 0xFFFF) ReturnItem() = receiver;
+  if (returnsSelf && CallStatus != kStatusAbandon) ReturnItem() = receiver;
 }
 
 void ReturnsSelf() { ReturnItem() = Deref(CurrentFrame[1]); }

@@ -234,7 +234,7 @@ Picture ParsePicture(const char* text, size_t length) {
         case 'E': f.european = 1; break;
         case 'A': f.alpha = 1; break;
         case 'R': f.insertLiterals = 1; break;
-        case 'K': f.k = 1; break;
+        case 'K': f.clearOnFirstKey = 1; break;
         case 'S': {
           uint32_t n = 0;
           while (i + 1 < length && IsDigit(text[i + 1])) {

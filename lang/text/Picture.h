@@ -29,7 +29,7 @@ struct PictureInfo {
   uint8_t european;       // E  European notation
   uint8_t alpha;          // A  letters only (edit control)
   uint8_t insertLiterals; // R  template literals are inserted, not replacing characters
-  uint8_t k;              // K  (edit control)
+  uint8_t clearOnFirstKey; // K  the edit control empties the field when the first key is not a cursor key
   uint16_t scrollWidth;   // Sn scroll width; also the minimum result length
 };
 static_assert(sizeof(PictureInfo) == 14);

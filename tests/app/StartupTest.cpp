@@ -48,7 +48,7 @@ Assembler& Saying(Assembler& a, const char* text) {
 TEST(StartupTest, ErrorlevelBecomesTheExitCode) {
   ModuleBuilder m("MAIN");
   m.Procedure("MAIN").Call("ERRORLEVEL", 1, [](Assembler& a) { a.Op(op::PUSHINT, 3); }).Op(op::POP).Op(op::ENDPROC);
-  EXPECT_EXIT(RunProgram({&m}), ::testing::ExitedWithCode(3), "");
+  EXPECT_EXIT(RunProgram({&m}), ::testing::ExitedWithCode(3), "^$");
 }
 
 TEST(StartupTest, InitProceduresRunInThreePassesFromTheLastModule) {

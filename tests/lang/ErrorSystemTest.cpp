@@ -200,7 +200,7 @@ TEST_F(ErrorSystemTest, BreakInsideTheErrorBlockUnwindsToTheSequence) {
   SymbolLookup("HANDLER")->function = [] {
     PushCString("broken out");
     Op_BREAK();
-    CallStatus = 0xFFFF;  // a native function abandons its call like this
+    CallStatus = kStatusAbandon;  // a native function abandons its call like this
   };
   EXPECT_EQ(Text(Call("MAIN")), "broken out");
   EXPECT_EQ(LastStatus(), 0);
@@ -216,7 +216,9 @@ TEST_F(ErrorSystemDeathTest, ErrorInsideTheErrorBlockEndsWithExitCode1) {
     inner.gencode = 1;
     ErrorRaise(inner, nullptr, 0);
   };
-  EXPECT_EXIT(Call("MAIN"), ::testing::ExitedWithCode(1), "");
+  // At once and without a word: nothing at all on standard error (a sanitizer's report there
+  // has its own exit code too, base/SanitizerOptions.cpp).
+  EXPECT_EXIT(Call("MAIN"), ::testing::ExitedWithCode(1), "^$");
 }
 
 TEST_F(ErrorSystemDeathTest, NoErrorBlockReportsTheLocation) {

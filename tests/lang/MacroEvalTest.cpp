@@ -57,7 +57,7 @@ uint16_t ScriptedNoVariable(Symbol* name, uint16_t tries) {
     missing->createOnRetry = nullptr;
     return kStatusRetry;
   }
-  CallStatus = 0xFFFF;
+  CallStatus = kStatusAbandon;
   return kStatusAbandon;
 }
 

@@ -176,7 +176,7 @@ TEST_F(CompiledClassesTest, HiddenMethodIsUnknownOutsideItsModule) {
   raised = 0;
   Hooks.raiseNoMethod = [] {
     ++raised;
-    CallStatus = 0xFFFF;
+    CallStatus = kStatusAbandon;
   };
   ClassGet(static_cast<uint16_t>(point_))->unknownMessage = Hooks.raiseNoMethod;
   Send(*p, "SUM");

@@ -31,7 +31,7 @@ TEST_F(PictureTest, ParsesFunctionLettersAndTemplate) {
   const Picture p = ParsePicture(text, sizeof text - 1);
   const PictureInfo& f = p.info;
   EXPECT_TRUE(f.upper && f.parenFirst && f.insertLiterals && f.parenBefore && f.credit && f.debit && f.leftJustify &&
-              f.zeroBlank && f.date && f.european && f.alpha && f.k);
+              f.zeroBlank && f.date && f.european && f.alpha && f.clearOnFirstKey);
   EXPECT_EQ(f.scrollWidth, 12);
   EXPECT_EQ(std::string(p.templ, p.templLength), "99-999");
   const Picture bare = ParsePicture("999.99", 6);

@@ -20,7 +20,12 @@ if(EXECUTABLE)
 else()
   set(command ${XBRUN} ${PROGRAM})
 endif()
-execute_process(COMMAND ${command} ${arguments}
+# Each program runs in a fresh, empty folder of its own, so programs that make files and
+# folders start from nothing and never meet each other's.
+set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}.run)
+file(REMOVE_RECURSE ${workdir})
+file(MAKE_DIRECTORY ${workdir})
+execute_process(COMMAND ${command} ${arguments} WORKING_DIRECTORY ${workdir}
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE code)
 file(READ ${dir}/${name}.out expected)
 if(NOT output STREQUAL expected)

@@ -116,11 +116,11 @@ TEST_F(CodeBlockTest, EvaluatingSomethingElseIsTheNoMethodError) {
   static int raised = 0;
   Hooks.raiseNoMethod = [] {
     ++raised;
-    CallStatus = 0xFFFF;
+    CallStatus = kStatusAbandon;
   };
   Item notBlock;
   SetInteger(notBlock, 1);
-  EXPECT_EQ(EvalBlock0(notBlock), 0xFFFF);
+  EXPECT_EQ(EvalBlock0(notBlock), kStatusAbandon);
   EXPECT_EQ(raised, 1);
 }
 

@@ -60,7 +60,7 @@ TEST_F(InterpreterTest, ArrayIndexRules) {
   EXPECT_EQ(log.records[0].subcode, 1132);
   EXPECT_EQ(log.records[0].gencode, 2);
   EXPECT_EQ(log.args[0].size(), 0u);  // no ARGS, the index was pushed back for the report
-  EXPECT_EQ(LastStatus(), 0xFFFF);
+  EXPECT_EQ(LastStatus(), kStatusAbandon);
 
   log.answer = Answer::Substitute;
   SetInteger(log.substitute, 77);
@@ -225,7 +225,7 @@ TEST_F(InterpreterTest, UndefinedFunctionHandlerStaysInstalled) {
   raised = 0;
   Hooks.raiseNoFunction = [] {
     ++raised;
-    CallStatus = 0xFFFF;
+    CallStatus = kStatusAbandon;
   };
   Call("MAIN");
   Symbol* s = SymbolLookup("NOWHERE");

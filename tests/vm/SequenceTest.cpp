@@ -41,7 +41,7 @@ TEST_F(SequenceTest, BreakWithoutSequenceReachesTheNativeCaller) {
   Start({&m});
   Item* const top = StackTop;
   Item r = Call("MAIN");
-  EXPECT_EQ(LastStatus(), 0xFFFF);
+  EXPECT_EQ(LastStatus(), kStatusAbandon);
   EXPECT_EQ(Text(r), "value");
   EXPECT_EQ(StackTop, top);
 }

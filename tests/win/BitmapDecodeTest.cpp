@@ -51,7 +51,12 @@ INSTANTIATE_TEST_SUITE_P(Depths, BmpDepthTest,
                                            DepthCase{8, false, false, 16, 0}, DepthCase{8, true, false, 16, 0},
                                            DepthCase{16, false, false, 16, 8}, DepthCase{16, true, true, 16, 8},
                                            DepthCase{24, false, false, 16, 0}, DepthCase{24, true, false, 16, 0},
-                                           DepthCase{32, false, false, 16, 0}, DepthCase{32, false, true, 16, 0}));
+                                           DepthCase{32, false, false, 16, 0}, DepthCase{32, false, true, 16, 0}),
+                         [](const auto& info) {
+                           const DepthCase& c = info.param;
+                           return "bits" + std::to_string(c.bitCount) + (c.topDown ? "_topdown" : "") +
+                                  (c.bitFields ? "_bitfields" : "");
+                         });
 
 // BITMAPINFOHEADER of a 40-byte header with the given fields.
 ByteBuilder InfoHeader(int32_t width, int32_t height, unsigned bits, uint32_t compression = 0, uint32_t colours = 0) {

@@ -80,7 +80,10 @@ TEST_P(DibRoundTrip, SetDIBitsThenGetDIBitsGivesThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, DibRoundTrip,
                          ::testing::Values(DibCase{1, false}, DibCase{4, false}, DibCase{8, false}, DibCase{8, true},
-                                           DibCase{24, false}, DibCase{32, false}, DibCase{32, true}));
+                                           DibCase{24, false}, DibCase{32, false}, DibCase{32, true}),
+                         [](const auto& info) {
+                           return "bits" + std::to_string(info.param.bits) + (info.param.topDown ? "_topdown" : "");
+                         });
 
 TEST_F(GdiTest, EightBitDibWithColourTableAndRle8) {
   // 4 × 2, palette index 1 = red, 2 = blue; bottom row first

@@ -65,7 +65,12 @@ INSTANTIATE_TEST_SUITE_P(Wishes, IconSelectionTest,
                                            WishCase{{16, 16, 32}, 16, kA},   // the only 16 × 16
                                            WishCase{{24, 24, 32}, 32, kC},   // smallest larger
                                            WishCase{{64, 64, 32}, 48, kD},   // largest smaller
-                                           WishCase{{0, 0, 32}, 16, kA}));   // the first entry's size
+                                           WishCase{{0, 0, 32}, 16, kA}),    // the first entry's size
+                         [](const auto& info) {
+                           const IconWish& w = info.param.wish;
+                           return "wish" + std::to_string(w.width) + "x" + std::to_string(w.height) + "x" +
+                                  std::to_string(w.bitCount);
+                         });
 
 class IconMaskTest : public ::testing::TestWithParam<int> {};
 
@@ -81,7 +86,8 @@ TEST_P(IconMaskTest, AndMaskClearsAlphaWhereTheBackgroundShows) {
   EXPECT_EQ(r.image.at(7, 7), 0xFFFFFFFFu);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, IconMaskTest, ::testing::Values(1, 4, 8, 24));
+INSTANTIATE_TEST_SUITE_P(Depths, IconMaskTest, ::testing::Values(1, 4, 8, 24),
+                         [](const auto& info) { return "bits" + std::to_string(info.param); });
 
 TEST(IconDecodeTest, ThirtyTwoBitImagesKeepTheirAlpha) {
   const DecodeResult r = DecodeIcon(AsBytes(EncodeIconFile({Square(8, kC, 32)})));

@@ -262,7 +262,12 @@ INSTANTIATE_TEST_SUITE_P(Icons, SystemIconTest,
                                            SystemIconCase{32514, {16, 24}, 0xFFFFFF},   // IDI_QUESTION: the dot
                                            SystemIconCase{32515, {16, 15}, 0x000000},   // IDI_WARNING: "!"
                                            SystemIconCase{32515, {9, 25}, 0xFFD800},    //   on yellow
-                                           SystemIconCase{32516, {16, 8}, 0xFFFFFF}));  // IDI_INFORMATION: "i"
+                                           SystemIconCase{32516, {16, 8}, 0xFFFFFF}),   // IDI_INFORMATION: "i"
+                         [](const auto& info) {
+                           const SystemIconCase& c = info.param;
+                           return "icon" + std::to_string(c.id) + "_at" + std::to_string(c.probe.x) + "x" +
+                                  std::to_string(c.probe.y);
+                         });
 
 TEST_F(PictureTest, UnknownSystemPicturesAreNull) {
   EXPECT_FALSE(LoadIcon(HINSTANCE{}, MAKEINTRESOURCE(1)));
@@ -307,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(Cursors, SystemCursorTest,
                                            CursorCase{32643, {15, 15}}, CursorCase{32644, {15, 15}},
                                            CursorCase{32645, {15, 15}}, CursorCase{32646, {15, 15}},
                                            CursorCase{32648, {15, 15}}, CursorCase{32649, {9, 1}},
-                                           CursorCase{32650, {1, 1}}, CursorCase{32651, {1, 1}}));
+                                           CursorCase{32650, {1, 1}}, CursorCase{32651, {1, 1}}),
+                         [](const auto& info) { return "cursor" + std::to_string(info.param.id); });
 
 struct BitmapCase {
   WORD id;
@@ -330,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BitmapCase{OBM_UPARROW, {16, 16}}, BitmapCase{OBM_DNARROWD, {16, 16}},
                       BitmapCase{OBM_LFARROWI, {16, 16}}, BitmapCase{OBM_RGARROW, {16, 16}},
                       BitmapCase{OBM_CLOSE, {16, 14}}, BitmapCase{OBM_ZOOMD, {16, 14}},
-                      BitmapCase{OBM_RESTORE, {16, 14}}, BitmapCase{OBM_SIZE, {16, 16}}));
+                      BitmapCase{OBM_RESTORE, {16, 14}}, BitmapCase{OBM_SIZE, {16, 16}}),
+    [](const auto& info) { return "bitmap" + std::to_string(info.param.id); });
 
 // Dark pixels inside one 13 × 13 cell of the check-box sheet, away from its edge.
 int MarkPixels(const Image& sheet, int col, int row) {

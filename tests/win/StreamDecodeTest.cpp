@@ -96,7 +96,8 @@ TEST_P(GifTest, FirstFrameOnTheLogicalScreen) {
   EXPECT_FALSE(r.image.transparentAt(1, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Interlacing, GifTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Interlacing, GifTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "interlaced" : "sequential"; });
 
 TEST(GifDecodeTest, FramesReachingPastTheScreenAreClipped) {
   GifFrame f{4, 3, 4, 3, std::vector<uint8_t>(12, 3), -1, false};

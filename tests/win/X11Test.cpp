@@ -23,7 +23,7 @@ class X11Test : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string binary = XvfbServer::findBinary();
-    if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed";
+    XB_REQUIRE_XVFB(binary);
     display = server.start(binary);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     ::setenv("DISPLAY", display.c_str(), 1);

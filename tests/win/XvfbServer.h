@@ -1,19 +1,40 @@
 // A private Xvfb server for a test: started on a free display number (Xvfb picks it and
 // reports it through -displayfd), stopped when the object goes away.
+//
+// XB_REQUIRE_XVFB(binary), in a test's SetUp: without an Xvfb binary the test skips on a
+// developer's machine (ctest lists it as skipped, never as passed) and fails in CI, which
+// .ci/run marks by setting XB_CI=1: there a missing Xvfb means the machine lacks what
+// scripts/packages installs, and the X11 backend would go untested.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 #include <string>
+
+#define XB_REQUIRE_XVFB(binary)                                                                \
+  do {                                                                                         \
+    if (!(binary).empty()) break;                                                              \
+    if (::wintest::XvfbServer::requiredByCi()) FAIL() << "Xvfb is not installed (required in CI)"; \
+    GTEST_SKIP() << "SKIPPED: Xvfb is not installed, the X11 backend is not tested";            \
+  } while (false)
 
 namespace wintest {
 
 class XvfbServer {
  public:
+  // Whether the run is CI's (.ci/run sets XB_CI; "0" or empty counts as unset).
+  static bool requiredByCi() {
+    const char* ci = std::getenv("XB_CI");
+    return ci && *ci && std::strcmp(ci, "0") != 0;
+  }
+
   static std::string findBinary() {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";

@@ -8,11 +8,10 @@
 #include <cstring>
 
 #include "base/Cp1252.h"
+#include "vm/Module.h"
 
 namespace xb::xbc {
 namespace {
-
-constexpr size_t kMaxName = 58;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -103,6 +102,30 @@ bool RestIsComment(std::string_view s, size_t i, bool& opensComment) {
   return true;
 }
 
+// A shell command line, "RUN text" or "! text", starting at s[i] (the statement's first
+// character): sets `text` to where the command's text begins. The text is taken as written,
+// to the end of the line. RUN followed by "(" or "&" (the command in an expression or a
+// variable) is lexed as usual, as is RUN used as a variable (RUN := ..., RUN[1], ...).
+bool ShellCommandAt(std::string_view s, size_t i, size_t& text) {
+  size_t j;
+  if (s[i] == '!') {
+    if (i + 1 < s.size() && s[i + 1] == '=') return false;
+    j = i + 1;
+  } else if (MatchWord(s, i, "RUN") && i + 3 < s.size() && IsBlank(s[i + 3])) {
+    j = i + 3;
+  } else {
+    return false;
+  }
+  while (j < s.size() && IsBlank(s[j])) ++j;
+  if (j == s.size()) return false;
+  if (s[i] != '!') {
+    for (const char* notText : {"(", "&", ":", "=", "+=", "-=", "*=", "/=", "%=", "^=", "++", "--", "[", "->"})
+      if (s.compare(j, std::strlen(notText), notText) == 0) return false;
+  }
+  text = j;
+  return true;
+}
+
 }  // namespace
 
 bool IsNameStart(char c) { return c == '_' || std::isalpha(static_cast<unsigned char>(c)); }
@@ -150,6 +173,15 @@ bool Lexer::LexLine(std::string_view s, SourcePos pos, std::vector<Token>& out) 
     }
     if (lineStart && (c == '*' || (MatchWord(s, i, "NOTE") && (i + 4 >= s.size() || !IsNameChar(s[i + 4])))))
       break;  // a comment line
+    if (size_t text; lineStart && ShellCommandAt(s, i, text)) {
+      size_t end = s.size();
+      while (end > text && IsBlank(s[end - 1])) --end;
+      std::string bytes, problem;
+      if (!LiteralToCp1252(s.substr(text, end - text), bytes, problem)) diag_.Error(pos, problem);
+      push(Tok::Ident, "RUN").spelling = "RUN";
+      push(Tok::String, std::move(bytes));
+      return false;
+    }
     if (c == ';') {
       bool opens = false;
       if (RestIsComment(s, i + 1, opens)) {
@@ -223,7 +255,7 @@ bool Lexer::LexLine(std::string_view s, SourcePos pos, std::vector<Token>& out) 
       std::string spelling(s.substr(i, j - i));
       std::string upper = spelling;
       for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      if (!macro && upper.size() > kMaxName) upper.resize(kMaxName);
+      if (!macro && upper.size() > kMaxNameLength) upper.resize(kMaxNameLength);
       if (macro && upper.size() > 255) {
         diag_.Error(pos, "macro name too long");
         upper.resize(255);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vm/SetState.h"
+
 namespace xb::xbc {
 
 // Parses statement lines into `out` until a closing word or the start of the next unit.
@@ -33,7 +35,7 @@ const char* Parser::ParseStatements(std::vector<Stmt*>& out, std::initializer_li
 void Parser::ParseStatementLine(std::vector<Stmt*>& out) {
   size_t start = pos_;
   try {
-    if (ParseDeclaration()) return;
+    if (ParseDeclaration() || ParseLibraryCommand(out)) return;
     Stmt* s = ParseStatement();
     if (s) out.push_back(s);
   } catch (const SyntaxError& e) {
@@ -254,10 +256,10 @@ Stmt* Parser::ParseDo(SourcePos pos) {
 Stmt* Parser::ParseSet(SourcePos pos) {
   struct Switch {
     const char* word;
-    int selector;
+    SetSelector selector;
   };
-  static constexpr Switch kSwitches[] = {{"EXACT", 1},   {"FIXED", 2},    {"EXCLUSIVE", 8},
-                                         {"SOFTSEEK", 9}, {"UNIQUE", 10}, {"DELETED", 11}};
+  static constexpr Switch kSwitches[] = {{"EXACT", kSetExact},       {"FIXED", kSetFixed},   {"EXCLUSIVE", kSetExclusive},
+                                         {"SOFTSEEK", kSetSoftSeek}, {"UNIQUE", kSetUnique}, {"DELETED", kSetDeleted}};
   std::string word = Name();
   Stmt* s = m_.NewStmt(St::Expr, pos);
   Expr* call = m_.NewExpr(Ex::Call, pos);
@@ -289,13 +291,13 @@ Stmt* Parser::ParseSet(SourcePos pos) {
       return s;
     }
   int selector = 0;
-  if (word == "DECIMALS") selector = 3;
-  else if (word == "EPOCH") selector = 5;
-  else if (word == "PATH") selector = 6;
-  else if (word == "DEFAULT") selector = 7;
+  if (word == "DECIMALS") selector = kSetDecimals;
+  else if (word == "EPOCH") selector = kSetEpoch;
+  else if (word == "PATH") selector = kSetPath;
+  else if (word == "DEFAULT") selector = kSetDefault;
   else if (word == "DATE") {
     AcceptWord("FORMAT");
-    selector = 4;
+    selector = kSetDateFormat;
   }
   if (!selector) throw SyntaxError{pos, "unknown statement SET " + word};
   ExpectWord("TO");

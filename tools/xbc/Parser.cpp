@@ -8,9 +8,9 @@
 
 namespace xb::xbc {
 
-std::string Upper58(std::string s) {
+std::string SymbolTableName(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (s.size() > kMaxName) s.resize(kMaxName);
+  if (s.size() > kMaxNameLength) s.resize(kMaxNameLength);
   return s;
 }
 
@@ -128,7 +128,7 @@ void Parser::ParseProcedureHeader(ProcKind kind, bool isStatic) {
   if (kind == ProcKind::Init || kind == ProcKind::Exit) {
     // INIT PROCEDURE name -> NAME$; without a name INIT$ / EXIT$.
     std::string base = At(Tok::Ident) && !Peek().macro ? Next().text : (kind == ProcKind::Init ? "INIT" : "EXIT");
-    if (base.size() > kMaxName - 1) base.resize(kMaxName - 1);
+    if (base.size() > kMaxNameLength - 1) base.resize(kMaxNameLength - 1);
     name = base + "$";
   } else {
     name = Name();
@@ -159,7 +159,7 @@ void Parser::ParseMethodImplementation() {
   EndOfStatement();
   if (!cls->methods.count(method))
     diag_.Error(pos, "method " + method + " is not declared in class " + cls->name);
-  cur_ = NewProcedure(ProcKind::Method, Upper58(cls->name + ":" + method), pos);
+  cur_ = NewProcedure(ProcKind::Method, SymbolTableName(cls->name + ":" + method), pos);
   cur_->isStatic = true;
   cur_->params = std::move(params);
   cur_->frameNames.insert(cur_->params.begin(), cur_->params.end());
@@ -279,7 +279,7 @@ std::string ModuleNameOf(const std::string& path) {
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   size_t dot = base.rfind('.');
   if (dot != std::string::npos && dot > 0) base.resize(dot);
-  return Upper58(base);
+  return SymbolTableName(base);
 }
 
 }  // namespace xb::xbc

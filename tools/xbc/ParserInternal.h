@@ -1,6 +1,6 @@
 // The parser's shared declarations: the Parser class whose members the Parse*.cpp files define
 // by family (Parser.cpp: units and classes; ParseDeclarations.cpp; ParseStatements.cpp;
-// ParseExpressions.cpp), the syntax-error record and the token predicates they share.
+// ParseExpressions.cpp; ParseCommands.cpp), the syntax-error record and the token predicates they share.
 // Only those files include it; everyone else uses Parser.h.
 //
 // Operator precedence, lowest first: assignments (right to left); .OR.; .AND.; .NOT.;
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/xbc/Parser.h"
+#include "vm/Module.h"
 
 namespace xb::xbc {
 
@@ -35,8 +36,6 @@ struct SyntaxError {
   SourcePos pos;
   std::string text;
 };
-
-inline constexpr size_t kMaxName = 58;
 
 // Words that end or divide a structured statement.
 inline constexpr const char* kCloserWords[] = {"ENDIF", "ELSE",  "ELSEIF", "ENDDO",   "ENDWHILE", "ENDCASE", "CASE",
@@ -163,6 +162,8 @@ class Parser {
   Stmt* ParseDo(SourcePos pos);
   Stmt* ParseSet(SourcePos pos);
   Stmt* ParseExpressionStatement();
+  // DEFAULT ... TO, STORE ... TO and RUN (ParseCommands.cpp); false when the line is none of them.
+  bool ParseLibraryCommand(std::vector<Stmt*>& out);
   void ConsumeCloser(const char* closer, std::initializer_list<const char*> endWords);
 
   // Expressions.
@@ -209,7 +210,7 @@ class Parser {
   ClassDecl* lastClass_ = nullptr;
 };
 
-// The name as the symbol table holds it: upper case, at most kMaxName characters.
-std::string Upper58(std::string s);
+// The name as the symbol table holds it: upper case, at most kMaxNameLength characters.
+std::string SymbolTableName(std::string s);
 
 }  // namespace xb::xbc

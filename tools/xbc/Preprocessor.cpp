@@ -152,7 +152,11 @@ void Preprocessor::ProcessFile(const std::string& path, SourcePos from, int dept
     ++pos.line;
     std::string_view trimmed = TrimLeft(line);
     bool directive = !lexer.InComment() && !lexer.Continuing() && !trimmed.empty() && trimmed[0] == '#';
-    if (directive) {
+    // "#!" on a program's first line names the program that runs it as a script (xbrun).
+    const bool interpreterLine = depth == 0 && pos.line == 1 && line.substr(0, 2) == "#!";
+    if (interpreterLine) {
+      // nothing to compile
+    } else if (directive) {
       flush();
       Directive(trimmed.substr(1), pos, path, depth, conds, out);
     } else if (active()) {

@@ -1,9 +1,12 @@
 // The "Button" class's window procedure and its press-and-click state machine.
 #include "win/controls/Button.h"
 
+#include <vector>
+
 #include "win/Cursor.h"
 #include "win/Keys.h"
 #include "win/Rect.h"
+#include "win/Resource.h"
 #include "win/SystemMetrics.h"
 
 namespace win::controls {
@@ -13,15 +16,33 @@ ButtonKind KindOfButtonStyle(DWORD style) {
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
-    case BS_AUTO3STATE:
+    case BS_AUTO3STATE: return ButtonKind::CheckBox;
     case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON: return ButtonKind::CheckBox;
+    case BS_AUTORADIOBUTTON: return ButtonKind::Radio;
     case BS_GROUPBOX: return ButtonKind::GroupBox;
+    case BS_OWNERDRAW: return ButtonKind::OwnerDraw;
     default: return ButtonKind::Push;
   }
 }
 
 bool IsDefaultPushStyle(DWORD style) { return (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
+
+bool IsPushLikeStyle(DWORD style) {
+  const ButtonKind k = KindOfButtonStyle(style);
+  return (style & BS_PUSHLIKE) && (k == ButtonKind::CheckBox || k == ButtonKind::Radio);
+}
+
+Button::~Button() {
+  if (theme_) CloseThemeData(theme_);
+}
+
+HTHEME Button::theme() const {
+  if (!themeAsked_) {
+    themeAsked_ = true;
+    theme_ = OpenThemeData(hwnd_, u"Button");
+  }
+  return theme_;
+}
 
 DWORD Button::style() const { return static_cast<DWORD>(GetWindowLongA(hwnd_, GWL_STYLE)); }
 
@@ -34,7 +55,7 @@ void Button::setPushed(bool on) {
 }
 
 void Button::setCheck(WPARAM state) {
-  if (kind() != ButtonKind::CheckBox) return;
+  if (kind() != ButtonKind::CheckBox && kind() != ButtonKind::Radio) return;
   const DWORD type = style() & BS_TYPEMASK;
   const bool threeState = type == BS_3STATE || type == BS_AUTO3STATE;
   UINT next = static_cast<UINT>(state & 3);
@@ -77,12 +98,43 @@ void Button::cancelPresses() {
   setPushed(false);
 }
 
+void Button::checkInGroup() {
+  const HWND self = hwnd_;
+  const HWND parent = GetParent(self);
+  if (!parent) return;
+  // The group in creation order, which runs from the bottom of the z-order up (new
+  // children go on top): back to its first window (WS_GROUP, or the oldest sibling), then on
+  // to the window before the next WS_GROUP.
+  HWND first = self;
+  while (!(GetWindowLongA(first, GWL_STYLE) & WS_GROUP)) {
+    const HWND older = GetWindow(first, GW_HWNDNEXT);
+    if (!older) break;
+    first = older;
+  }
+  std::vector<HWND> group;
+  for (HWND h = first; h; h = GetWindow(h, GW_HWNDPREV)) {
+    if (h != first && (GetWindowLongA(h, GWL_STYLE) & WS_GROUP)) break;
+    group.push_back(h);
+  }
+  for (const HWND h : group) {
+    if (!IsWindow(h) || !(SendMessageA(h, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) || !IsWindow(h)) continue;
+    const bool mine = h == self;
+    if (!mine && SendMessageA(h, BM_GETCHECK, 0, 0) != static_cast<LRESULT>(BST_UNCHECKED))
+      SendMessageA(h, BM_SETCHECK, BST_UNCHECKED, 0);
+    if (!IsWindow(h)) continue;
+    const DWORD now = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
+    const DWORD tab = mine ? (now | WS_TABSTOP) : (now & ~WS_TABSTOP);
+    if (tab != now) SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(tab));
+  }
+  if (IsWindow(self)) SendMessageA(self, BM_SETCHECK, BST_CHECKED, 0);
+}
+
 void Button::clicked() {
   const HWND self = hwnd_;  // the state may be gone after any message sent below
   switch (style() & BS_TYPEMASK) {
     case BS_AUTOCHECKBOX: SendMessageA(self, BM_SETCHECK, check_ == BST_UNCHECKED ? BST_CHECKED : BST_UNCHECKED, 0); break;
     case BS_AUTO3STATE: SendMessageA(self, BM_SETCHECK, (check_ + 1) % 3, 0); break;
-    case BS_AUTORADIOBUTTON: SendMessageA(self, BM_SETCHECK, BST_CHECKED, 0); break;
+    case BS_AUTORADIOBUTTON: checkInGroup(); break;
     default: break;
   }
   if (IsWindow(self)) NotifyCommand(self, BN_CLICKED);
@@ -132,7 +184,8 @@ LRESULT Button::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETDLGCODE:
       if (kind() == ButtonKind::GroupBox) return DLGC_STATIC;
-      if (kind() == ButtonKind::CheckBox) return DLGC_BUTTON;
+      if (kind() == ButtonKind::CheckBox || kind() == ButtonKind::OwnerDraw) return DLGC_BUTTON;
+      if (kind() == ButtonKind::Radio) return DLGC_BUTTON | DLGC_RADIOBUTTON;
       return DLGC_BUTTON | (IsDefaultPushStyle(style()) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     case BM_GETCHECK: return static_cast<LRESULT>(check_);
     case BM_SETCHECK: setCheck(wParam); return 0;
@@ -154,6 +207,21 @@ LRESULT Button::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (IsWindow(self)) SendMessageA(self, WM_LBUTTONUP, 0, 0);
       return 0;
     }
+    case BM_GETIMAGE: return wParam == imageType_ ? static_cast<LRESULT>(image_) : 0;
+    case BM_SETIMAGE: {
+      if (wParam != IMAGE_BITMAP && wParam != IMAGE_ICON) return 0;
+      const LRESULT old = wParam == imageType_ ? static_cast<LRESULT>(image_) : 0;
+      image_ = static_cast<uintptr_t>(lParam);
+      imageType_ = static_cast<UINT>(wParam);
+      invalidate();
+      return old;
+    }
+    case WM_UPDATEUISTATE: {
+      const LRESULT before = DefWindowProcA(hwnd_, WM_QUERYUISTATE, 0, 0);
+      DefWindowProcA(hwnd_, msg, wParam, lParam);
+      if (IsWindow(hwnd_) && DefWindowProcA(hwnd_, WM_QUERYUISTATE, 0, 0) != before) invalidate();
+      return 0;
+    }
     case WM_SETFONT:
       font_ = HFONT(wParam);
       if (lParam) invalidate();
@@ -169,6 +237,12 @@ LRESULT Button::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       invalidate();
       return 0;
     case WM_STYLECHANGED: invalidate(); return 0;
+    case WM_THEMECHANGED:
+      if (theme_) CloseThemeData(theme_);
+      theme_ = HTHEME{};
+      themeAsked_ = false;
+      invalidate();
+      return 0;
     default: return DefWindowProcA(hwnd_, msg, wParam, lParam);
   }
 }

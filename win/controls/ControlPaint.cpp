@@ -21,13 +21,7 @@ HBRUSH ParentColors(HWND hwnd, HDC dc, UINT message, int fallbackColor) {
   return brush;
 }
 
-RECT PlaceText(HDC dc, std::string_view text, const RECT& area, Align horizontal, Align vertical, bool wrap,
-               UINT* flags) {
-  const UINT h = horizontal == Align::Start ? DT_LEFT : horizontal == Align::Center ? DT_CENTER : DT_RIGHT;
-  const UINT base = DT_NOPREFIX | DT_EXPANDTABS | h | (wrap ? DT_WORDBREAK : DT_SINGLELINE);
-  RECT need = area;
-  DrawTextA(dc, text.data(), static_cast<int>(text.size()), &need, base | DT_CALCRECT);
-  const int w = std::min<int>(RectWidth(need), RectWidth(area)), hgt = RectHeight(need);
+RECT PlaceBox(int w, int hgt, const RECT& area, Align horizontal, Align vertical) {
   RECT r;
   r.left = horizontal == Align::Start    ? area.left
            : horizontal == Align::Center ? area.left + (RectWidth(area) - w) / 2
@@ -37,8 +31,21 @@ RECT PlaceText(HDC dc, std::string_view text, const RECT& area, Align horizontal
                                       : area.bottom - hgt;
   r.right = r.left + w;
   r.bottom = r.top + hgt;
-  *flags = base;
   return r;
+}
+
+RECT PlaceText(HDC dc, std::string_view text, const RECT& area, Align horizontal, Align vertical, bool wrap,
+               UINT prefix, UINT* flags) {
+  const UINT h = horizontal == Align::Start ? DT_LEFT : horizontal == Align::Center ? DT_CENTER : DT_RIGHT;
+  const UINT base = prefix | DT_EXPANDTABS | h | (wrap ? DT_WORDBREAK : DT_SINGLELINE);
+  RECT need = area;
+  DrawTextA(dc, text.data(), static_cast<int>(text.size()), &need, base | DT_CALCRECT);
+  *flags = base;
+  return PlaceBox(std::min<int>(RectWidth(need), RectWidth(area)), RectHeight(need), area, horizontal, vertical);
+}
+
+UINT PrefixFlagsOf(HWND hwnd) {
+  return (SendMessageA(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) ? DT_HIDEPREFIX : 0;
 }
 
 void DrawLabel(HDC dc, std::string_view text, RECT rect, UINT flags, bool enabled) {

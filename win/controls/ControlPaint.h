@@ -33,9 +33,15 @@ class DcScope {
 HBRUSH ParentColors(HWND hwnd, HDC dc, UINT message, int fallbackColor);
 
 // The rectangle `text` needs inside `area` when aligned as asked (word-wrapped to the
-// area's width when `wrap`), and the DrawText flags that draw it there.
+// area's width when `wrap`), and the DrawText flags that draw it there. `prefix` is how "&"
+// is taken: DT_NOPREFIX (literally), 0 (underlines the next character) or DT_HIDEPREFIX.
 RECT PlaceText(HDC dc, std::string_view text, const RECT& area, Align horizontal, Align vertical, bool wrap,
-               UINT* flags);
+               UINT prefix, UINT* flags);
+// A rectangle of `width` × `height` placed inside `area` as asked.
+RECT PlaceBox(int width, int height, const RECT& area, Align horizontal, Align vertical);
+// How a control's captions take "&": underlined, or hidden until the user presses Alt when
+// the window's UI state says so (WM_QUERYUISTATE).
+UINT PrefixFlagsOf(HWND hwnd);
 // Draws text in the DC's text colour, or embossed grey when disabled.
 void DrawLabel(HDC dc, std::string_view text, RECT rect, UINT flags, bool enabled);
 

@@ -8,6 +8,7 @@
 // context-menu, help and cursor questions of child windows to their parents.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "win/Cursor.h"
 #include "win/Keys.h"
@@ -70,6 +71,15 @@ void clampTracking(HWND hwnd, WINDOWPOS* wp) {
   wp->cy = std::clamp<int>(wp->cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
 }
 
+WORD appliedUiState(WORD state, WORD action, WORD bits) {
+  switch (action) {
+    case UIS_SET: return static_cast<WORD>(state | bits);
+    case UIS_CLEAR: return static_cast<WORD>(state & ~bits);
+    case UIS_INITIALIZE: return static_cast<WORD>((state & ~bits) | (InitialUiState() & bits));
+    default: return state;
+  }
+}
+
 WPARAM commandOfButton(HWND hwnd, int ht) {
   switch (ht) {
     case HTCLOSE: return SC_CLOSE;
@@ -98,6 +108,29 @@ void sendHelp(HWND hwnd) {
   hi.hItemHandle = hwnd;
   hi.MousePos = CursorPos();
   Send(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+}
+
+// WM_CHANGEUISTATE: a child passes the request up; the top-level window applies it to its
+// tree with WM_UPDATEUISTATE when it changes anything.
+void changeUiState(Window* w, WPARAM wParam) {
+  if (isChild(w)) {
+    SendMessageA(H(w->parent), WM_CHANGEUISTATE, wParam, 0);
+    return;
+  }
+  const WORD bits = HIWORD(wParam) & (UISF_HIDEFOCUS | UISF_HIDEACCEL | UISF_ACTIVE);
+  const WORD next = appliedUiState(w->uiState, LOWORD(wParam), bits);
+  if (next != w->uiState) SendMessageA(w->handle, WM_UPDATEUISTATE, wParam, 0);
+}
+
+void updateUiState(HWND hwnd, WPARAM wParam) {
+  Window* w = W(hwnd);
+  if (!w) return;
+  const WORD bits = HIWORD(wParam) & (UISF_HIDEFOCUS | UISF_HIDEACCEL | UISF_ACTIVE);
+  w->uiState = appliedUiState(w->uiState, LOWORD(wParam), bits);
+  std::vector<HWND> children;
+  for (const Window* c : w->children) children.push_back(c->handle);
+  for (HWND c : children)
+    if (W(c)) SendMessageA(c, WM_UPDATEUISTATE, wParam, 0);
 }
 
 void contextMenuAtCursor(HWND hwnd, LPARAM lParam) {
@@ -196,6 +229,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Send(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd.value()), MAKELPARAM(0xFFFF, 0xFFFF));
       return 0;
     case WM_SYSKEYDOWN:
+      // Alt shows the accelerator underlines of the window for the rest of its life.
+      if (wParam == static_cast<WPARAM>(VK_MENU) && (W(rootOf(hwnd))->uiState & UISF_HIDEACCEL))
+        SendMessageA(rootOf(hwnd), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
+      if (!(w = W(hwnd))) return 0;
       if (wParam == static_cast<WPARAM>(VK_F4) && (static_cast<DWORD>(lParam) & (1u << 29)))
         Send(rootOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
@@ -249,6 +286,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN: return TRUE;
     case WM_NOTIFYFORMAT: return 1;  // NFR_ANSI
+    case WM_QUERYUISTATE: return w->uiState;
+    case WM_CHANGEUISTATE: changeUiState(w, wParam); return 0;
+    case WM_UPDATEUISTATE: updateUiState(hwnd, wParam); return 0;
     default: return 0;
   }
 }

@@ -88,6 +88,8 @@ void CaretWindowGone(HWND hwnd);
 
 // SystemClassList.cpp
 void RegisterSystemClasses();
+// SystemMetrics.cpp — the UI state a new top-level window starts with (UISF_ bits).
+WORD InitialUiState();
 
 // WindowClass.cpp
 WindowClass* FindClass(const char* name, HINSTANCE instance);

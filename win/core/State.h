@@ -77,6 +77,8 @@ struct Window {
   POINT maxPosition{-1, -1};
   bool restoreToMaximized = false;
   bool hiddenByOwner = false;
+  WORD uiState = 0;
+  bool themeOff = false;  // SetWindowTheme(" ", " "): the window left the visual style  // UISF_HIDEFOCUS / UISF_HIDEACCEL: what keyboard cues the window hides
 
   bool destroying = false;
   bool created = false;  // WM_CREATE succeeded

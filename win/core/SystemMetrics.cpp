@@ -1,5 +1,6 @@
 // GetSystemMetrics, SystemParametersInfo, the classic system colour table and its brushes.
 #include "win/SystemMetrics.h"
+#include "win/Theme.h"
 
 #include <cstring>
 
@@ -17,18 +18,37 @@ constexpr uint32_t kClassic[COLOR_COUNT] = {
     0x808080, 0x808080, 0x000000, 0xD4D0C8, 0xFFFFFF, 0x404040, 0xD4D0C8, 0x000000,
     0xFFFFE1, 0xB5B5B5, 0x000080, 0xA6CAF0, 0xC0C0C0, 0x316AC5, 0xD4D0C8};
 
+// The palette that goes with the built-in visual style (win/Theme.h), as 0xRRGGBB.
+constexpr uint32_t kFlat[COLOR_COUNT] = {
+    0xE8E8E7, 0x3D3846, 0xDEDDDA, 0xEBEBED, 0xFFFFFF, 0xFFFFFF, 0x9A9996, 0x2E3436,
+    0x2E3436, 0x2E3436, 0xDEDDDA, 0xEBEBED, 0xC0BFBC, 0x3584E4, 0xFFFFFF, 0xF6F5F4,
+    0xC0BFBC, 0x9A9996, 0x2E3436, 0x929595, 0xFFFFFF, 0x77767B, 0xFAFAF9, 0x2E3436,
+    0xFAFAF9, 0xB5B5B5, 0x1A5FB4, 0xDEDDDA, 0xEBEBED, 0x3584E4, 0xF6F5F4};
+
 UINT g_doubleClickTime = 500;
 bool g_animation = true;
+// Accelerator underlines shown at all times (otherwise from the first Alt press on), off by
+// default as on the Linux desktops.
+bool g_keyboardCues = false;
 
-void defaultFont(LOGFONTA& lf, LONG weight) {
+// The fonts of controls and messages are the dialog face (its metric twin, the narrow sans,
+// where installed), so layouts designed for it keep their sizes; captions use the desktop's
+// own sans.
+constexpr const char* kDialogFace = "Tahoma";
+constexpr const char* kCaptionFace = "DejaVu Sans";
+
+void defaultFont(LOGFONTA& lf, LONG weight, const char* face = kDialogFace) {
   lf = LOGFONTA{};
   lf.lfHeight = -11;  // 8 points at 96 dots per inch
   lf.lfWeight = weight;
   lf.lfCharSet = DEFAULT_CHARSET;
-  std::strcpy(lf.lfFaceName, "DejaVu Sans");
+  std::strcpy(lf.lfFaceName, face);
 }
 
 }  // namespace
+
+WORD InitialUiState() { return g_keyboardCues ? 0 : UISF_HIDEACCEL; }
+
 }  // namespace win::core
 
 namespace win {
@@ -36,19 +56,20 @@ using namespace core;
 
 COLORREF GetSysColor(int index) {
   if (index < 0 || index >= COLOR_COUNT) return 0;
-  const uint32_t c = kClassic[index];
+  const uint32_t c = (IsThemeActive() ? kFlat : kClassic)[index];
   return RGB(static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c));
 }
 
 HBRUSH GetSysColorBrush(int index) {
-  static HBRUSH brushes[COLOR_COUNT];
+  static HBRUSH brushes[2][COLOR_COUNT];  // classic, flat
   if (index < 0 || index >= COLOR_COUNT) return HBRUSH{};
-  if (!brushes[index]) {
+  HBRUSH& slot = brushes[IsThemeActive() ? 1 : 0][index];
+  if (!slot) {
     auto b = std::make_unique<BrushObject>(BS_SOLID, GetSysColor(index));
     b->stock = true;
-    brushes[index] = HBRUSH(AddGdiObject(std::move(b)));
+    slot = HBRUSH(AddGdiObject(std::move(b)));
   }
-  return brushes[index];
+  return slot;
 }
 
 UINT GetDoubleClickTime() { return g_doubleClickTime; }
@@ -142,10 +163,10 @@ BOOL SystemParametersInfoA(UINT action, UINT uiParam, void* pv, UINT) {
       n.iBorderWidth = 1;
       n.iScrollWidth = n.iScrollHeight = 16;
       n.iCaptionWidth = n.iCaptionHeight = 18;
-      defaultFont(n.lfCaptionFont, FW_BOLD);
+      defaultFont(n.lfCaptionFont, FW_BOLD, kCaptionFace);
       n.iSmCaptionWidth = 12;
       n.iSmCaptionHeight = 15;
-      defaultFont(n.lfSmCaptionFont, FW_BOLD);
+      defaultFont(n.lfSmCaptionFont, FW_BOLD, kCaptionFace);
       n.iMenuWidth = n.iMenuHeight = 18;
       defaultFont(n.lfMenuFont, FW_NORMAL);
       defaultFont(n.lfStatusFont, FW_NORMAL);
@@ -175,9 +196,15 @@ BOOL SystemParametersInfoA(UINT action, UINT uiParam, void* pv, UINT) {
       if (!pv) return FALSE;
       *static_cast<UINT*>(pv) = action == SPI_GETWHEELSCROLLLINES ? 3 : action == SPI_GETMENUSHOWDELAY ? 400 : 1;
       return TRUE;
+    case SPI_GETKEYBOARDCUES:
+      if (!pv) return FALSE;
+      *static_cast<BOOL*>(pv) = g_keyboardCues ? TRUE : FALSE;
+      return TRUE;
+    case SPI_SETKEYBOARDCUES:  // the value comes in pvParam itself
+      g_keyboardCues = pv != nullptr;
+      return TRUE;
     case SPI_GETDRAGFULLWINDOWS:
     case SPI_GETFONTSMOOTHING:
-    case SPI_GETKEYBOARDCUES:
     case SPI_GETMENUANIMATION:
     case SPI_GETFLATMENU:
     case SPI_GETDROPSHADOW:

@@ -187,6 +187,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   else
     w->menu = menu;
   w->instance = instance;
+  w->uiState = topLevel ? InitialUiState() : parent->uiState;
   w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
   w->queue = &CurrentQueue();
   w->threadId = GetCurrentThreadId();

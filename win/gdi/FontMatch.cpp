@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -64,6 +65,16 @@ bool knows(const char* family, const Found& f) {
   return !haveDefault || f.family != unknown.family;
 }
 
+// Font traces are for finding out which file a face came from; they stay quiet unless
+// XB_TRACE_FONTS is set (to anything but "0").
+bool tracing() {
+  static const bool on = [] {
+    const char* v = std::getenv("XB_TRACE_FONTS");
+    return v && *v && std::strcmp(v, "0") != 0;
+  }();
+  return on;
+}
+
 const char* genericFor(const LOGFONTA& lf) {
   const BYTE pitch = lf.lfPitchAndFamily & 3, family = lf.lfPitchAndFamily & 0xF0;
   if (pitch == 1 || family == 0x30) return "monospace";
@@ -71,7 +82,31 @@ const char* genericFor(const LOGFONTA& lf) {
   return "sans-serif";
 }
 
+// The desktop faces programs name, and the installed faces with the same advance widths
+// (so layouts measured for them keep their sizes). The sans faces of dialogs are narrower
+// than Arial at the small sizes they are used at; the narrow sans matches them.
+struct Substitute {
+  const char* desktop;
+  const char* installed;
+};
+constexpr Substitute kSubstitutes[] = {
+    {"MS Sans Serif", "Liberation Sans Narrow"},  {"Microsoft Sans Serif", "Liberation Sans Narrow"},
+    {"MS Shell Dlg", "Liberation Sans Narrow"},   {"MS Shell Dlg 2", "Liberation Sans Narrow"},
+    {"Tahoma", "Liberation Sans Narrow"},         {"Arial", "Liberation Sans"},
+    {"Arial Narrow", "Liberation Sans Narrow"},   {"Helvetica", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},      {"Times", "Liberation Serif"},
+    {"MS Serif", "Liberation Serif"},             {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"},
+};
+
 }  // namespace
+
+const char* SubstituteFaceName(const char* desktopFace) {
+  if (!desktopFace) return nullptr;
+  for (const Substitute& s : kSubstitutes)
+    if (strcasecmp(s.desktop, desktopFace) == 0) return s.installed;
+  return nullptr;
+}
 
 std::shared_ptr<const FontSpec> MatchFont(const LOGFONTA& lf) {
   using Key = std::tuple<std::string, int, bool, int>;
@@ -88,10 +123,14 @@ std::shared_ptr<const FontSpec> MatchFont(const LOGFONTA& lf) {
     return attrs;
   }
   Found f;
-  bool ok = !name.empty() && matchPattern(name.c_str(), weight, italic, &f) && knows(name.c_str(), f);
+  bool ok = false;
+  if (const char* sub = SubstituteFaceName(name.c_str()))
+    ok = matchPattern(sub, weight, italic, &f) && knows(sub, f);
+  if (!ok) ok = !name.empty() && matchPattern(name.c_str(), weight, italic, &f) && knows(name.c_str(), f);
   if (!ok) ok = matchPattern(genericFor(lf), weight, italic, &f);
   std::shared_ptr<FontFace> face = ok ? FontFace::Load(f.path, f.index) : nullptr;
-  std::fprintf(stderr, "win: font \"%s\" weight %d%s -> %s\n", name.c_str(), weight, italic ? " italic" : "",
+  if (tracing())
+    std::fprintf(stderr, "win: font \"%s\" weight %d%s -> %s\n", name.c_str(), weight, italic ? " italic" : "",
                face ? (f.family + " " + f.style + " (" + f.path + ")").c_str() : "none");
   cache[key] = face;
   attrs->face = face;

@@ -18,6 +18,9 @@ namespace win::gdi {
 
 std::shared_ptr<const FontSpec> MatchFont(const LOGFONTA& logfont);
 
+// The installed face that stands in for a desktop face name (any case), or null.
+const char* SubstituteFaceName(const char* desktopFace);
+
 struct InstalledStyle {
   std::string family, style, path;
   int index = 0;

@@ -91,6 +91,13 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info) {
   return TRUE;
 }
 
+BOOL GetIconSize(HICON icon, SIZE* size) {
+  const IconImage* img = pictureOf(icon);
+  if (!img || !size) return FALSE;
+  *size = SIZE{img->mask->width(), img->mask->height()};
+  return TRUE;
+}
+
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH flicker, UINT flags) {
   DeviceContext* dc = Dc(hdc);
   const IconImage* img = pictureOf(icon);

@@ -327,6 +327,16 @@ BOOL DeleteObject(HGDIOBJ object) {
   return DeleteGdiObject(object);
 }
 
+DWORD GetObjectType(HDC hdc) {
+  const DeviceContext* dc = Dc(hdc);
+  if (!dc) return 0;
+  switch (dc->kind) {
+    case DcKind::Memory: return OBJ_MEMDC;
+    case DcKind::Metafile: return OBJ_ENHMETADC;
+    default: return OBJ_DC;
+  }
+}
+
 DWORD GetObjectType(HGDIOBJ object) {
   const GdiObject* o = GdiObjectOf(object);
   if (!o) return 0;

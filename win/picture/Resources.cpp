@@ -19,7 +19,6 @@
 namespace win {
 namespace {
 
-constexpr uintptr_t kProgramInstance = 0x10000;
 constexpr std::streamoff kMaxFileBytes = std::streamoff{1} << 28;
 
 struct Table {
@@ -144,8 +143,6 @@ const ResourceEntry* FindResourceEntry(ResName name, ResourceKind kind) {
     }
   return nullptr;
 }
-
-HINSTANCE GetModuleHandleA(LPCSTR moduleName) { return moduleName ? HINSTANCE{} : HINSTANCE(kProgramInstance); }
 
 HBITMAP LoadBitmapA(HINSTANCE instance, ResName name) {
   return HBITMAP(LoadImageA(instance, name, IMAGE_BITMAP, 0, 0, 0).value());
