@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/BenchOptions.h"
 #include "lang/file/FileIo.h"
 #include "lang/file/FileLocks.h"
 
@@ -55,13 +56,9 @@ double BestNanosPerOp(const std::function<bool(int)>& run, int n, int runs, bool
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = false;
-  int runs = 5;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--quick")) quick = true;
-    else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::atoi(argv[++i]);
-  }
-  if (quick) runs = 1;
+  const bench::Options options = bench::ReadOptions(argc, argv);
+  const bool quick = options.quick;
+  const int runs = options.runs;
   const int n = quick ? 200 : 200000;
 
   char folder[] = "/tmp/xbbench.XXXXXX";

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz/LanguageMachine.h"
 #include "lang/error/Errors.h"
 #include "lang/macro/KeyExpression.h"
 #include "lang/macro/MacroCompiler.h"
@@ -41,15 +42,8 @@ using namespace xb;
 
 constexpr uint32_t kFuzzStackItems = 6000;
 
-std::jmp_buf restart;
 const uint8_t* input = nullptr;
 size_t inputSize = 0;
-
-[[noreturn]] void Restart(unsigned code) {
-  std::fprintf(stderr, "fuzz_macro: internal error %u, restarting the machine\n", code);
-  std::longjmp(restart, 1);
-}
-void RestartOnQuit(uint16_t) { Restart(0); }
 
 uint16_t Unavailable() { return kStatusAbandon; }
 
@@ -85,44 +79,15 @@ void StartMachine() {
     if (OpcodeInfoOf(static_cast<uint8_t>(opcode)).mnemonic && IsInvalidHandler(OpcodeHandlers[opcode]) &&
         opcode != op::QSUPER)
       InstallHandler(static_cast<uint8_t>(opcode), &Unavailable);
-  const char kBreaker[] = "{|e| BREAK(e)}";
-  Item text;
-  NewStringCopy(text, kBreaker, sizeof kBreaker - 1);
-  KeyExpressions->evaluateItem(text);
-  ErrorBlockSet(&ReturnItem());
-  SetNil(ReturnItem());
   SymbolFind("FUZZ$RUN")->function = &RunInput;
-  StackLimit = StackBase + kFuzzStackItems;
-  Hooks.internalError = &Restart;
-  Hooks.quit = &RestartOnQuit;
+  fuzz::PrepareMachine("fuzz_macro", kFuzzStackItems);
 }
-
-void StopMachine() {
-  LangShutdown();
-  VmShutdown();
-  HooksReset();
-}
-
-bool started = false;
 
 }  // namespace
 
-// Huge allocations fail instead of ending the run; a report keeps the sanitizer tree's exit code
-// (base/SanitizerOptions.cpp), which this definition replaces.
-extern "C" const char* __asan_default_options() {
-  return "allocator_may_return_null=1:max_allocation_size_mb=256:exitcode=86";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (setjmp(restart) != 0) {  // an internal error: start afresh
-    StopMachine();
-    started = false;
-    return 0;
-  }
-  if (!started) {
-    StartMachine();
-    started = true;
-  }
+  if (setjmp(fuzz::restart) != 0) return fuzz::Restarted();  // an internal error: start afresh
+  fuzz::EnsureStarted(&StartMachine);
   input = data;
   inputSize = size;
   for (bool assignment : {false, true}) {

@@ -26,25 +26,12 @@ uint16_t CallSequenceOf(uint16_t n) {
   Item* const caller = CurrentFrame;
   Item* const savedStatics = StaticsBase;
   const uint32_t savedLocalsIndex = LocalsFrameIndex;
-  const bool nested = caller != StackBase;
-  if (nested) {
-    caller[0].word4 = static_cast<uint16_t>(uint8_t(ParamCount) | (uint16_t(LocalCount) << 8));
-    caller[1].word2 = FrameFlags;
-    caller[1].word4 = CurrentLine;
-  }
+  SaveCallerState(caller);
 
   Item* const frame = StackTop - n - 1;
-  const uint32_t callerIndex = static_cast<uint32_t>(caller - StackBase);
-  frame[0].word2 = static_cast<uint16_t>(callerIndex);
-  frame[0].word6 = static_cast<uint16_t>(callerIndex >> 16);
   Symbol* const symbol = frame[0].value.symbol;
   FrameProcedure(frame) = symbol;
-  FrameFlags = 0;
-  CurrentLine = 0;
-  ParamCount = n;
-  LocalCount = 0;
-  CurrentFrame = frame;
-  CallerModule = ModuleTable;
+  StartCallee(caller, frame, n);
 
   constexpr bool evaluation = kind == CallKind::Eval || kind == CallKind::Block;
   if constexpr (kind == CallKind::Send) {
@@ -61,18 +48,7 @@ uint16_t CallSequenceOf(uint16_t n) {
   if (!evaluation && IsArray(frame[0])) DetachedLocalsCopy(frame);
   if (FrameFlags & kFramePrivates) MemvarReleasePrivates(frame);
 
-  CurrentFrame = caller;
-  if (nested) {
-    ParamCount = caller[0].word4 & 0xFF;
-    LocalCount = static_cast<uint8_t>(caller[0].word4 >> 8);
-    FrameFlags = caller[1].word2;
-    CurrentLine = caller[1].word4;
-  } else {
-    ParamCount = 0;
-    LocalCount = 0;
-    FrameFlags = 0;
-    CurrentLine = 0;
-  }
+  RestoreCallerState(caller);
   StaticsBase = savedStatics;
   LocalsFrameIndex = savedLocalsIndex;
 

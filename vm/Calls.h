@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "vm/Item.h"
+#include "vm/Registers.h"
 
 namespace xb {
 
@@ -51,5 +52,43 @@ void CallSymbolFunction(Symbol* s);
 
 // Caller-frame index stored in frame[0], and the frame of the caller.
 inline uint32_t FrameCallerIndex(const Item* frame) { return uint32_t(frame[0].word2) | (uint32_t(frame[0].word6) << 16); }
+
+// Step 2 of the call sequence: the caller's counts, flags and line into its own frame (with
+// no call running, native code at the top, there is no frame to save into).
+inline void SaveCallerState(Item* caller) {
+  if (caller == StackBase) return;
+  caller[0].word4 = static_cast<uint16_t>(uint8_t(ParamCount) | (uint16_t(LocalCount) << 8));
+  caller[1].word2 = FrameFlags;
+  caller[1].word4 = CurrentLine;
+}
+
+// Step 3: the callee's frame with n arguments starts, called from `caller`.
+inline void StartCallee(const Item* caller, Item* frame, uint16_t n) {
+  const uint32_t callerIndex = static_cast<uint32_t>(caller - StackBase);
+  frame[0].word2 = static_cast<uint16_t>(callerIndex);
+  frame[0].word6 = static_cast<uint16_t>(callerIndex >> 16);
+  FrameFlags = 0;
+  CurrentLine = 0;
+  ParamCount = n;
+  LocalCount = 0;
+  CurrentFrame = frame;
+  CallerModule = ModuleTable;
+}
+
+// Step 6: the caller's state back from its frame.
+inline void RestoreCallerState(Item* caller) {
+  CurrentFrame = caller;
+  if (caller != StackBase) {
+    ParamCount = caller[0].word4 & 0xFF;
+    LocalCount = static_cast<uint8_t>(caller[0].word4 >> 8);
+    FrameFlags = caller[1].word2;
+    CurrentLine = caller[1].word4;
+  } else {
+    ParamCount = 0;
+    LocalCount = 0;
+    FrameFlags = 0;
+    CurrentLine = 0;
+  }
+}
 
 }  // namespace xb

@@ -8,6 +8,7 @@
 #include "vm/Memory.h"
 #include "vm/Native.h"
 #include "vm/Pcode.h"
+#include "vm/Quicken.h"
 
 namespace xb {
 namespace {
@@ -125,9 +126,7 @@ void BlockEval() {
     return;
   }
   BlockRecord* record = BlockOf(frame[1]);
-  FrameProcedure(frame) = record->creator;
-  StaticsBase = record->staticsBase;
-  LocalCount = record->localCount;
+  BlockPrologue(frame, record);
 
   if (record->kind == kBlockOwnsPcode) {
     FrameFlags |= kFrameRuntimeCode;
@@ -140,18 +139,8 @@ void BlockEval() {
     Hooks.raiseNoMethod();
     return;
   }
-  const Item& detached = record->detached;
-  if (IsArray(detached) && (detached.value.box->flags & kBoxDetachedLocals)) record->localsFrame = nullptr;
-  if (record->localsFrame) {
-    LocalsFrameIndex = static_cast<uint32_t>(record->localsFrame - StackBase);
-  } else {
-    LocalsFrameIndex = kLocalsDetached;
-    if (IsArray(detached)) {
-      frame[0].type = kArray;
-      frame[0].value.box = detached.value.box;
-    }
-  }
-  const uint16_t status = Execute(record->pcode, record->moduleTable);
+  BlockLocals(frame, record);
+  const uint16_t status = ExecuteQuick(record->pcode, record->moduleTable, record->quick);
   if (status == 0) {
     ReturnItem() = *StackTop;
     --StackTop;

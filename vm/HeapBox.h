@@ -56,9 +56,13 @@ static_assert(sizeof(HeapBox) == 32);
 inline BoxHeader* HeaderOf(HeapBox* box) { return reinterpret_cast<BoxHeader*>(box) - 1; }
 inline HeapBox* BoxOf(BoxHeader* header) { return reinterpret_cast<HeapBox*>(header + 1); }
 
+struct QuickCode;
+
 // Code-block record (the data of a block's box). 64-bit layout, field order kept:
 //   0 kind u16, 8 pcode, 16 module table, 24 locals frame, 32 local count u8,
-//   40 statics base, 48 creating Symbol, 56 detached-locals Item         (72 bytes)
+//   40 statics base, 48 creating Symbol, 56 detached-locals Item, 72 side table (80 bytes)
+// The side table is an addition: the interpreter's table of the procedure whose pcode holds
+// the block (Quicken.h), or null for a block it runs plainly.
 struct BlockRecord {
   uint16_t kind;              // kBlockInImage, kBlockOwnsPcode or kBlockNative
   uint8_t reserved[6];
@@ -70,8 +74,9 @@ struct BlockRecord {
   Item* staticsBase;          // StaticsBase of the creator
   Symbol* creator;            // procedure that created the block (what PROCNAME reports)
   Item detached;              // array of detached locals, or NIL
+  QuickCode* quick;           // side table of the pcode, or null
 };
-static_assert(sizeof(BlockRecord) == 72);
+static_assert(sizeof(BlockRecord) == 80);
 
 enum BlockKind : uint16_t {
   kBlockInImage = 1,

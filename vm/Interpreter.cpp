@@ -3,22 +3,32 @@
 // Dispatch is threaded (one computed jump per instruction). The loop keeps the pcode pointer
 // and the stack top in locals and writes them back to PcodePointer and StackTop before any
 // out-of-line code runs, so handlers and native code always see the registers they expect.
-// The hottest instructions are decoded inline for their common cases and fall back to the
-// table handler (which re-decodes the instruction) for everything else.
+// The hottest instructions (FastPaths.h) are decoded inline for their common cases and fall
+// back to the table handler (which re-decodes the instruction) for everything else.
+//
+// The loop exists twice, from one text: run byte by byte (dispatching on the opcode), and
+// run through a side table (Quicken.h), which adds the fused forms and lets calls between
+// quickened procedures, blocks and methods run in the same native invocation (Activation.h).
 #include "vm/Interpreter.h"
 
 #include <array>
 #include <cstdio>
 
+#include "vm/Activation.h"
 #include "vm/Arithmetic.h"
 #include "vm/Calls.h"
+#include "vm/CodeBlock.h"
 #include "vm/Collector.h"
+#include "vm/DataAccess.h"
 #include "vm/Execute.h"
+#include "vm/FastPaths.h"
 #include "vm/Handlers.h"
 #include "vm/Hooks.h"
+#include "vm/Memvar.h"
 #include "vm/Native.h"
 #include "vm/Opcodes.h"
 #include "vm/Pcode.h"
+#include "vm/Quicken.h"
 #include "vm/Sequence.h"
 #include "vm/Stack.h"
 #include "vm/SymbolTable.h"
@@ -52,6 +62,7 @@ struct TableInit {
 }  // namespace
 
 Handler InstallHandler(uint8_t opcode, Handler handler) {
+  if (kFastPathOpcodes[opcode]) return nullptr;
   Handler previous = OpcodeHandlers[opcode];
   OpcodeHandlers[opcode] = handler ? handler : &InvalidOpcode;
   return previous;
@@ -67,8 +78,8 @@ uint16_t InvalidOpcode() {
 }
 
 uint16_t ErrorOrBreak(uint16_t status, const uint8_t* opcode) {
-  if (FrameFlags & kFrameQuiet) return 0xFFFF;
-  if (status != 0xFFFF) {
+  if (FrameFlags & kFrameQuiet) return kStatusAbandon;
+  if (status != kStatusAbandon) {
     ErrorRecord record = ErrorRecordFromCode(status);
     const uint16_t answer = Hooks.errorLaunchSubst(record, RuntimeErrorCode{status}.argCount());
     if (answer == kStatusOk) return 0;
@@ -77,65 +88,41 @@ uint16_t ErrorOrBreak(uint16_t status, const uint8_t* opcode) {
       return 0;
     }
   }
-  CallStatus = 0xFFFF;
+  CallStatus = kStatusAbandon;
   if (const uint8_t* recover = RecoveryResume()) {
     PcodePointer = recover;
     CallStatus = 0;
     return 0;
   }
-  return 0xFFFF;
+  return kStatusAbandon;
 }
 
-uint16_t Execute(const uint8_t* pcode, ModuleSymbol* const table) {
-  static void* labels[256];
+namespace {
+
+void* const* quickLabels = nullptr;  // the quickened loop's table, once set up
+
+template <bool kQuick>
+uint16_t Run(const uint8_t* const pcode, ModuleSymbol* table, QuickCode* quick) {
+  static void* labels[kQuickForms];
   static bool labelsReady = false;
-  if (!labelsReady) {
+  if (!labelsReady) [[unlikely]] {
     for (auto& l : labels) l = &&generic;
-    labels[op::NOP] = &&nop;
-    labels[op::NOP2] = &&nop;
-    labels[op::LINE] = &&line;
-    labels[op::POLL] = &&poll;
-    labels[op::PUSHLOCAL] = &&pushlocal;
-    labels[op::POPLOCAL] = &&poplocal;
-    labels[op::PUSHSTATIC] = &&pushstatic;
-    labels[op::POPSTATIC] = &&popstatic;
-    labels[op::PUSHINT] = &&pushint;
-    labels[op::PUSHDBL] = &&pushdbl;
-    labels[op::FRAME] = &&frame;
-    labels[op::POPRETVAL] = &&popretval;
-    labels[op::ZERO] = &&zero;
-    labels[op::ONE] = &&one;
-    labels[op::NIL] = &&nil;
-    labels[op::TRUE] = &&true_;
-    labels[op::FALSE] = &&false_;
-    labels[op::POP] = &&pop;
-    labels[op::DUP] = &&dup;
-    labels[op::JUMP] = &&jump;
-    labels[op::JUMPFALSE] = &&jumpfalse;
-    labels[op::JUMPTRUE] = &&jumptrue;
-    labels[op::PUSHSYM] = &&pushsym;
-    labels[op::PUSHFUNCSYM] = &&pushfuncsym;
-    labels[op::FUNCTION] = &&function;
-    labels[op::DO] = &&do_;
-    labels[op::SEND] = &&send;
-    labels[op::EVAL] = &&eval;
-    labels[op::PLUS] = &&plus;
-    labels[op::MINUS] = &&minus;
-    labels[op::LT] = &&lt;
-    labels[op::LE] = &&le;
-    labels[op::GT] = &&gt;
-    labels[op::GE] = &&ge;
-    labels[op::EQ] = &&eq;
-    labels[op::EXACTEQ] = &&eq;
-    labels[op::NE] = &&ne;
-    labels[op::INC] = &&inc;
-    labels[op::DEC] = &&dec;
-    labels[op::ARRAYGET] = &&arrayget;
-    labels[op::ARRAYPUT] = &&arrayput;
-    labels[op::ENDPROC] = &&end;
-    labels[op::ENDBLOCK] = &&end;
+#define XB_FAST_LABEL(id) labels[op::id] = &&fast_##id;
+    XB_FAST_PATHS(XB_FAST_LABEL)
+#undef XB_FAST_LABEL
+#define XB_FUSED_LABEL(form)             \
+  labels[kForm_##form] = &&fused_##form; \
+  labels[kFormLine_##form] = &&line_##form;
+    XB_FUSED_FORMS(XB_FUSED_LABEL)
+#undef XB_FUSED_LABEL
+#define XB_LINE_LABEL(id) labels[kFormLine_##id] = &&line_##id;
+    XB_LINE_PREFIXED(XB_LINE_LABEL)
+#undef XB_LINE_LABEL
     labelsReady = true;
+    if constexpr (kQuick) quickLabels = labels;
   }
+  if constexpr (kQuick)
+    if (!pcode) return 0;  // QuickOf asked for the table only
 
   // Everything an executor level changes is saved here and restored on every way out.
   const uint8_t* const savedPc = PcodePointer;
@@ -143,35 +130,64 @@ uint16_t Execute(const uint8_t* pcode, ModuleSymbol* const table) {
   const bool savedRunning = ExecRunning;
   ModuleTable = table;
   PcodePointer = pcode;
-  const uint32_t depth = ++ExecDepth;
+  ++ExecDepth;
   if (StackTop > StackLimit || static_cast<const char*>(__builtin_frame_address(0)) < NativeStackLimit) InternalError(667);
   FrameFlags |= kFramePcode;
   ExecRunning = true;
 
   const uint8_t* pc = pcode;
   Item* sp = StackTop;
-  Item* const fp = CurrentFrame;
+  Item* fp = CurrentFrame;
   Item* const limit = StackLimit;
-  const uint8_t* op;  // opcode byte of the running instruction
+  uintptr_t bias = kQuick ? quick->bias : 0;
+  Activation* const base = ActivationTop;  // levels above it are calls made by this invocation
+  const uint8_t* op = pc;                   // opcode byte of the instruction that failed
   uint16_t status = 0;
 
-#define NEXT()             \
-  do {                     \
-    op = pc;               \
-    goto* labels[*pc];     \
-  } while (0)
+#define DISPATCH() goto* (kQuick ? QuickEntry(bias, pc) : labels[*pc])
 #define SAVE() (StackTop = sp, PcodePointer = pc)
 #define LOAD() (sp = StackTop, pc = PcodePointer)
 #define PUSH_SLOT() (sp < limit ? ++sp : (SAVE(), InternalError(667), sp))
-#define CALL(kind)                                  \
-  do {                                              \
-    const uint16_t n = ReadU16(pc + 1);             \
-    pc += 3;                                        \
-    SAVE();                                         \
-    status = CallSequenceOf<kind>(n);               \
-    LOAD();                                         \
-    if (status) goto failed;                        \
-    NEXT();                                         \
+  // The call sequence of Calls.h for the call instruction at pc.
+#define CALL(kind)                      \
+  do {                                  \
+    const uint16_t n = ReadU16(pc + 1); \
+    pc += 3;                            \
+    SAVE();                             \
+    status = CallSequenceOf<kind>(n);   \
+    LOAD();                             \
+    if (status) {                       \
+      op = pc - 3;                      \
+      goto failed;                      \
+    }                                   \
+    DISPATCH();                         \
+  } while (0)
+  // Steps 1-3 of the call sequence for a callee run by this invocation, then its activation
+  // record: the call at pc, with n arguments, whose frame is `frame`.
+#define BEGIN_CALL(kind, tail, frame, n)                                                                \
+  do {                                                                                                  \
+    CallStatus = 0;                                                                                     \
+    SetNil(*StackBase);                                                                                 \
+    SaveCallerState(fp);                                                                                \
+    StartCallee(fp, frame, n);                                                                          \
+    *ActivationTop++ = Activation{pc + 3, quick, table, fp, StaticsBase, LocalsFrameIndex, kind, tail}; \
+  } while (0)
+  // What Execute does on entry, for the callee: its module table, depth and pcode.
+#define ENTER(calleePcode, calleeTable, calleeQuick, frame) \
+  do {                                                      \
+    ModuleTable = calleeTable;                              \
+    table = calleeTable;                                    \
+    quick = calleeQuick;                                    \
+    bias = calleeQuick->bias;                               \
+    ++ExecDepth;                                            \
+    if (sp > limit) {                                       \
+      SAVE();                                               \
+      InternalError(667);                                   \
+    }                                                       \
+    FrameFlags |= kFramePcode;                              \
+    fp = frame;                                             \
+    pc = calleePcode;                                       \
+    DISPATCH();                                             \
   } while (0)
 #define ARITHMETIC(integers, op)                                                           \
   do {                                                                                     \
@@ -186,7 +202,7 @@ uint16_t Execute(const uint8_t* pcode, ModuleSymbol* const table) {
     }                                                                                      \
     --sp;                                                                                  \
     ++pc;                                                                                  \
-    NEXT();                                                                                \
+    DISPATCH();                                                                            \
   } while (0)
 #define NUMBER_COMPARE(cmp)                                                                \
   do {                                                                                     \
@@ -199,262 +215,541 @@ uint16_t Execute(const uint8_t* pcode, ModuleSymbol* const table) {
     if (pc[1] == op::JUMPFALSE) { /* the comparison of an IF or loop test: branch at once */ \
       sp -= 2;                                                                             \
       pc += holds ? 4 : 4 + ReadI16(pc + 2);                                               \
-      NEXT();                                                                              \
+      DISPATCH();                                                                          \
     }                                                                                      \
     SetLogical(l, holds);                                                                  \
     --sp;                                                                                  \
     ++pc;                                                                                  \
-    NEXT();                                                                                \
+    DISPATCH();                                                                            \
   } while (0)
 
-  NEXT();
+  DISPATCH();
 
 generic:
+  op = pc;
   SAVE();
   PcodePointer = pc + 1;
   status = OpcodeHandlers[*pc]();
   LOAD();
   if (status) goto failed;
   if (!ExecRunning) goto leave;
-  NEXT();
+  DISPATCH();
 
 failed:
   SAVE();
   status = ErrorOrBreak(status, op);
   if (status) goto leave;
   LOAD();
-  NEXT();
+  DISPATCH();
 
-end:
+fast_ENDPROC:
+fast_ENDBLOCK:
   SAVE();
   status = 0;
 
 leave:
-  RecoveryDropFrom(depth);
+  if constexpr (kQuick)
+    if (ActivationTop != base) goto ret;
+  RecoveryDropFrom(ExecDepth);
   PcodePointer = savedPc;
   ModuleTable = savedTable;
   ExecRunning = savedRunning;
   --ExecDepth;
   return status;
 
-nop:
-  ++pc;
-  NEXT();
+  // The end of a callee this invocation entered (status 0, or kStatusAbandon):
+  // what Execute does on leaving, then the rest of the call sequence, then the caller goes on
+  // after its call instruction with the call's status.
+ret: __attribute__((unused)); {
+  const Activation a = *--ActivationTop;
+  RecoveryDropFrom(ExecDepth);
+  --ExecDepth;
+  ModuleTable = a.table;
+  ExecRunning = true;
+  Item* const frame = fp;
+  sp = StackTop;
+  if (a.tail == ActivationTail::Block) {
+    if (status == 0) *StackBase = *sp--;
+  } else if (a.tail != ActivationTail::None) {
+    Item& receiver = frame[1];
+    if (!IsSuperRef(receiver)) SetContextClass(receiver, receiver.value.box->classHandle);
+    if (a.tail == ActivationTail::MethodSelf && CallStatus != kStatusAbandon) *StackBase = receiver;
+  }
+  StackTop = frame;
+  if (a.kind != CallKind::Eval && IsArray(frame[0])) DetachedLocalsCopy(frame);
+  if (FrameFlags & kFramePrivates) MemvarReleasePrivates(frame);
+  Item* const caller = a.caller;
+  RestoreCallerState(caller);
+  StaticsBase = a.statics;
+  LocalsFrameIndex = a.localsIndex;
+  sp = frame;
+  if (a.kind == CallKind::Do) {
+    sp = frame - 1;
+  } else if (CallStatus != kStatusAbandon) {
+    *frame = *StackBase;
+    SetNil(*StackBase);
+  }
+  fp = caller;
+  pc = a.returnPc;
+  quick = a.quick;
+  bias = quick->bias;
+  table = a.table;
+  status = CallStatus;
+  if (status) {
+    op = pc - 3;
+    goto failed;
+  }
+  DISPATCH();
+}
 
-line:
+fast_NOP:
+fast_NOP2:
+  ++pc;
+  DISPATCH();
+
+fast_LINE:
   CurrentLine = ReadU16(pc + 1);
   pc += 3;
-  NEXT();
+  DISPATCH();
 
-poll:
+fast_POLL:
   ++pc;
   if (PollPending()) {
     SAVE();
     RunPoll();
     LOAD();
   }
-  NEXT();
+  DISPATCH();
 
-pushlocal: {
+fast_PUSHLOCAL: {
   const uint16_t n = ReadU16(pc + 1);
   Item* v = fp + 1 + n;
   // PUSHLOCAL n, INC, POPLOCAL n is a local's ++ (the step of a FOR loop): done in place.
   if (pc[3] == op::INC && v->type == kInteger && pc[4] == op::POPLOCAL && ReadU16(pc + 5) == n &&
-      v->value.integer != INT32_MAX) {
+      v->value.integer != INT32_MAX && sp < limit) {
     ++v->value.integer;
     pc += 7;
-    NEXT();
+    DISPATCH();
   }
   pc += 3;
   Item* slot = PUSH_SLOT();
-  *slot = (v->type & kMaskRef) ? Deref(*v) : *v;
-  NEXT();
+  *slot = IsRef(*v) ? Deref(*v) : *v;
+  DISPATCH();
 }
 
-poplocal: {
+fast_POPLOCAL: {
   Item* local = fp + 1 + ReadU16(pc + 1);
-  if ((local->type & kMaskRef) || sp->type == kMemo) goto generic;
+  if (IsRef(*local) || sp->type == kMemo) goto generic;
   *local = *sp--;
   pc += 3;
-  NEXT();
+  DISPATCH();
 }
 
-pushstatic: {
+fast_PUSHSTATIC: {
   const Item* v = StaticsBase + ReadU16(pc + 1) - 1;
   pc += 3;
   Item* slot = PUSH_SLOT();
-  *slot = (v->type & kMaskRef) ? Deref(*v) : *v;
-  NEXT();
+  *slot = IsRef(*v) ? Deref(*v) : *v;
+  DISPATCH();
 }
 
-popstatic: {
+fast_POPSTATIC: {
   Item* v = StaticsBase + ReadU16(pc + 1) - 1;
-  if ((v->type & kMaskRef) || sp->type == kMemo) goto generic;
+  if (IsRef(*v) || sp->type == kMemo) goto generic;
   *v = *sp--;
   pc += 3;
-  NEXT();
+  DISPATCH();
 }
 
-pushint:
+fast_PUSHINT:
   SetInteger(*PUSH_SLOT(), ReadI16(pc + 1), 10);
   pc += 3;
-  NEXT();
+  DISPATCH();
 
-pushdbl:
+fast_PUSHWORD:
+  SetInteger(*PUSH_SLOT(), ReadU16(pc + 1), 10);
+  pc += 3;
+  DISPATCH();
+
+fast_PUSHDBL:
   SetDouble(*PUSH_SLOT(), ReadDouble(pc + 3), pc[1], pc[2]);
   pc += 11;
-  NEXT();
+  DISPATCH();
 
-frame: {
+fast_FRAME: {
   const uint8_t params = pc[1], locals = pc[2];
   if (ParamCount != params || sp + locals > limit) goto generic;
   LocalCount = static_cast<uint8_t>(params + locals);
   for (uint8_t i = 0; i < locals; ++i) SetNil(*++sp);
   pc += 3;
-  NEXT();
+  DISPATCH();
 }
 
-popretval:
-  if ((StackBase->type & kMaskRef) || sp->type == kMemo) goto generic;
+fast_POPRETVAL:
+  if (IsRef(*StackBase) || sp->type == kMemo) goto generic;
   *StackBase = *sp--;
   ++pc;
-  NEXT();
+  DISPATCH();
 
-zero:
+fast_ZERO:
   SetInteger(*PUSH_SLOT(), 0, 10);
   ++pc;
-  NEXT();
+  DISPATCH();
 
-one:
+fast_ONE:
   SetInteger(*PUSH_SLOT(), 1, 10);
   ++pc;
-  NEXT();
+  DISPATCH();
 
-nil:
+fast_NIL:
   SetNil(*PUSH_SLOT());
   ++pc;
-  NEXT();
+  DISPATCH();
 
-true_:
+fast_TRUE:
   SetLogical(*PUSH_SLOT(), true);
   ++pc;
-  NEXT();
+  DISPATCH();
 
-false_:
+fast_FALSE:
   SetLogical(*PUSH_SLOT(), false);
   ++pc;
-  NEXT();
+  DISPATCH();
 
-pop:
+fast_POP:
   --sp;
   ++pc;
-  NEXT();
+  DISPATCH();
 
-dup: {
-  const Item top = (sp->type & kMaskRef) ? Deref(*sp) : *sp;
+fast_DUP: {
+  const Item top = IsRef(*sp) ? Deref(*sp) : *sp;
   *PUSH_SLOT() = top;
   ++pc;
-  NEXT();
+  DISPATCH();
 }
 
-jump:
+fast_JUMP:
   pc += 3 + ReadI16(pc + 1);
-  NEXT();
+  DISPATCH();
 
-jumpfalse:
+fast_JUMPFALSE:
   if (sp->type != kLogical) goto generic;
   pc += (sp--)->value.logical ? 3 : 3 + ReadI16(pc + 1);
-  NEXT();
+  DISPATCH();
 
-jumptrue:
+fast_JUMPTRUE:
   if (sp->type != kLogical) goto generic;
   pc += (sp--)->value.logical ? 3 + ReadI16(pc + 1) : 3;
-  NEXT();
+  DISPATCH();
 
-pushsym:
+fast_PUSHSYM:
   SetSymbolItem(*PUSH_SLOT(), ReadModuleSymbol(pc + 1, table));
   pc += 3;
-  NEXT();
+  DISPATCH();
 
-pushfuncsym:
+fast_PUSHFUNCSYM:
   SetSymbolItem(*PUSH_SLOT(), ReadModuleSymbol(pc + 1, table));
   SetNil(*PUSH_SLOT());
   pc += 3;
-  NEXT();
+  DISPATCH();
 
-function:
-  CALL(CallKind::Function);
-do_:
-  CALL(CallKind::Do);
-send:
+fast_PUSHBLOCK:
+  if constexpr (kQuick) {
+    // The block runs through this same side table, which covers its pcode.
+    op = pc;
+    SAVE();
+    PcodePointer = pc + 1;
+    Op_PUSHBLOCK();
+    LOAD();
+    if (BlockRecord* record = BlockOf(*sp); record->kind == kBlockInImage) record->quick = quick;
+    DISPATCH();
+  } else {
+    goto generic;
+  }
+
+  // Calls: a callee with a side table of its own runs in this invocation; any other goes
+  // through the call sequence of Calls.h.
+#define PROCEDURE_CALL(kind)                                \
+  do {                                                      \
+    if constexpr (kQuick) {                                 \
+      const uint16_t n = ReadU16(pc + 1);                   \
+      Item* const frame = sp - n - 1;                       \
+      if (frame[0].type == kSymbol) {                       \
+        Symbol* const s = frame[0].value.symbol;            \
+        QuickCode* const callee = s->quick;                 \
+        if (callee && callee->entry == s->function) {       \
+          BEGIN_CALL(kind, ActivationTail::None, frame, n); \
+          FrameProcedure(frame) = s;                        \
+          CalledSymbol = s;                                 \
+          ENTER(s->pcode, s->module, callee, frame);        \
+        }                                                   \
+      }                                                     \
+    }                                                       \
+    CALL(kind);                                             \
+  } while (0)
+fast_FUNCTION:
+  PROCEDURE_CALL(CallKind::Function);
+fast_DO:
+  PROCEDURE_CALL(CallKind::Do);
+
+fast_SEND:
   CALL(CallKind::Send);
-eval:
+
+fast_EVAL:
+  if constexpr (kQuick) {
+    const uint16_t n = ReadU16(pc + 1);
+    Item* const frame = sp - n - 1;
+    if (frame[1].type == kBlock) {
+      BlockRecord* const record = BlockOf(frame[1]);
+      if (record->kind == kBlockInImage && record->quick) {
+        BEGIN_CALL(CallKind::Eval, ActivationTail::Block, frame, n);
+        BlockPrologue(frame, record);
+        BlockLocals(frame, record);
+        ENTER(record->pcode, record->moduleTable, record->quick, frame);
+      }
+    }
+  }
   CALL(CallKind::Eval);
 
-plus:
+fast_PLUS:
   ARITHMETIC(AddIntegers, +);
-minus:
+fast_MINUS:
   ARITHMETIC(SubtractIntegers, -);
 
-lt:
+fast_LT:
   NUMBER_COMPARE(<);
-le:
+fast_LE:
   NUMBER_COMPARE(<=);
-gt:
+fast_GT:
   NUMBER_COMPARE(>);
-ge:
+fast_GE:
   NUMBER_COMPARE(>=);
-eq:
+fast_EQ:
+fast_EXACTEQ:
   NUMBER_COMPARE(==);
-ne:
+fast_NE:
   NUMBER_COMPARE(!=);
 
-inc:
+fast_INC:
   if (sp->type != kInteger || sp->value.integer == INT32_MAX) goto generic;
   ++sp->value.integer;
   ++pc;
-  NEXT();
+  DISPATCH();
 
-dec:
+fast_DEC:
   if (sp->type != kInteger || sp->value.integer == INT32_MIN) goto generic;
   --sp->value.integer;
   ++pc;
-  NEXT();
+  DISPATCH();
 
-arrayget: {
+fast_ARRAYGET: {
   Item& array = sp[-1];
   const Item& index = sp[0];
-  if (!(array.type & kArray) || index.type != kInteger) goto generic;
+  if (!IsArray(array) || index.type != kInteger) goto generic;
   const uint32_t i = static_cast<uint32_t>(index.value.integer) - 1;
   if (i >= ArrayLength(array)) goto generic;
   array = ArrayItems(array)[i];
   --sp;
   ++pc;
-  NEXT();
+  DISPATCH();
 }
 
-arrayput: {
+fast_ARRAYPUT: {
   Item& array = sp[-1];
   const Item& index = sp[0];
-  if (!(array.type & kArray) || index.type != kInteger || sp[-2].type == kMemo) goto generic;
+  if (!IsArray(array) || index.type != kInteger || sp[-2].type == kMemo) goto generic;
   const uint32_t i = static_cast<uint32_t>(index.value.integer) - 1;
   if (i >= ArrayLength(array)) goto generic;
   ArrayItems(array)[i] = sp[-2];
   sp -= 3;
   ++pc;
-  NEXT();
+  DISPATCH();
 }
 
-#undef NEXT
+  // ---- fused forms (Quicken.h): each completes with every check made before its first side
+  // effect, or goes on as the plain instruction it begins with. A form that pushes nothing
+  // still needs the room its instructions would have pushed into: without it they raise
+  // the stack's internal error, and so does the plain instruction it falls back to. Each
+  // form's way on depends on pc alone (a fixed length, or a jump offset in the pcode), and a
+  // test branches instead of selecting, so the next dispatch never waits for its operands.
+  //
+  // The second operand r, pushed by the instruction at pc + 3:
+#define SECOND_L() const Item& r = fp[1 + ReadU16(pc + 4)]
+#define SECOND_K1()                     \
+  Item rv;                              \
+  SetInteger(rv, pc[3] == op::ONE, 10); \
+  const Item& r = rv
+#define SECOND_K3()                                                                                 \
+  Item rv;                                                                                          \
+  SetInteger(rv, pc[3] == op::PUSHWORD ? int32_t(ReadU16(pc + 4)) : int32_t(ReadI16(pc + 4)), 10); \
+  const Item& r = rv
+#define SECOND_K11()                               \
+  Item rv;                                         \
+  SetDouble(rv, ReadDouble(pc + 6), pc[4], pc[5]); \
+  const Item& r = rv
+#define LOCAL_TEST(cmp, second, size)                                                         \
+  do {                                                                                        \
+    const Item& l = fp[1 + ReadU16(pc + 1)];                                                  \
+    second();                                                                                 \
+    bool holds;                                                                               \
+    if (limit - sp < 2) goto fast_PUSHLOCAL;                                                  \
+    if (l.type == kInteger && r.type == kInteger) holds = l.value.integer cmp r.value.integer; \
+    else if (IsPlainNumber(l) && IsPlainNumber(r)) holds = NumberAsDouble(l) cmp NumberAsDouble(r); \
+    else goto fast_PUSHLOCAL;                                                                 \
+    if (holds) {                                                                              \
+      pc += 7 + (size);                                                                       \
+      DISPATCH();                                                                             \
+    }                                                                                         \
+    pc += 7 + (size) + ReadI16(pc + 5 + (size));                                              \
+    DISPATCH();                                                                               \
+  } while (0)
+#define TEST_FORM(rel, cmp, kind, size) \
+  fused_TEST_##rel##_##kind:            \
+  LOCAL_TEST(cmp, SECOND_##kind, size); \
+  fused_POLLTEST_##rel##_##kind:        \
+  if (PollPending()) goto fast_POLL;    \
+  ++pc;                                 \
+  goto fused_TEST_##rel##_##kind;
+#define TEST_FORMS(rel, cmp) \
+  TEST_FORM(rel, cmp, L, 3) TEST_FORM(rel, cmp, K1, 1) TEST_FORM(rel, cmp, K3, 3) TEST_FORM(rel, cmp, K11, 11)
+  TEST_FORMS(LT, <)
+  TEST_FORMS(LE, <=)
+  TEST_FORMS(GT, >)
+  TEST_FORMS(GE, >=)
+  TEST_FORMS(EQ, ==)
+  TEST_FORMS(EXACTEQ, ==)
+  TEST_FORMS(NE, !=)
+
+#define LOCAL_ARITH(op, integers, second, size, store)                               \
+  do {                                                                               \
+    const Item& l = fp[1 + ReadU16(pc + 1)];                                         \
+    second();                                                                        \
+    Item v;                                                                          \
+    if (limit - sp < 2) goto fast_PUSHLOCAL;                                         \
+    if (l.type == kInteger && r.type == kInteger) {                                  \
+      v = l;                                                                         \
+      if (!integers(v, r)) goto fast_PUSHLOCAL;                                      \
+    } else if (IsPlainNumber(l) && IsPlainNumber(r)) {                               \
+      SetDouble(v, NumberAsDouble(l) op NumberAsDouble(r), 0, LargerDecimals(l, r)); \
+    } else {                                                                         \
+      goto fast_PUSHLOCAL;                                                           \
+    }                                                                                \
+    store(size);                                                                     \
+  } while (0)
+  // ARITH stores into POPLOCAL's local (unless it holds a reference); PUSHARITH pushes.
+#define STORE_LOCAL(size)                                \
+  do {                                                   \
+    Item& target = fp[1 + ReadU16(pc + 5 + (size))];     \
+    if (IsRef(target)) goto fast_PUSHLOCAL;     \
+    target = v;                                          \
+    pc += 7 + (size);                                    \
+    DISPATCH();                                          \
+  } while (0)
+#define PUSH_RESULT(size) \
+  do {                    \
+    *++sp = v;            \
+    pc += 4 + (size);     \
+    DISPATCH();           \
+  } while (0)
+#define ARITH_FORM(name, op, integers, kind, size)             \
+  fused_ARITH_##name##_##kind:                                 \
+  LOCAL_ARITH(op, integers, SECOND_##kind, size, STORE_LOCAL); \
+  fused_PUSHARITH_##name##_##kind:                             \
+  LOCAL_ARITH(op, integers, SECOND_##kind, size, PUSH_RESULT);
+#define ARITH_FORMS(name, op, integers)                                       \
+  ARITH_FORM(name, op, integers, L, 3) ARITH_FORM(name, op, integers, K1, 1) \
+  ARITH_FORM(name, op, integers, K3, 3) ARITH_FORM(name, op, integers, K11, 11)
+  ARITH_FORMS(PLUS, +, AddIntegers)
+  ARITH_FORMS(MINUS, -, SubtractIntegers)
+
+fused_STEP_INC: {
+  Item& v = fp[1 + ReadU16(pc + 1)];
+  if (v.type != kInteger || v.value.integer == INT32_MAX || sp >= limit) goto fast_PUSHLOCAL;
+  ++v.value.integer;
+  pc += 10 + ReadI16(pc + 8);
+  DISPATCH();
+}
+
+fused_STEP_DEC: {
+  Item& v = fp[1 + ReadU16(pc + 1)];
+  if (v.type != kInteger || v.value.integer == INT32_MIN || sp >= limit) goto fast_PUSHLOCAL;
+  --v.value.integer;
+  pc += 10 + ReadI16(pc + 8);
+  DISPATCH();
+}
+
+fused_RETURNLOCAL: {
+  const Item& v = fp[1 + ReadU16(pc + 1)];
+  if (sp >= limit || IsRef(v) || v.type == kMemo || IsRef(*StackBase)) goto fast_PUSHLOCAL;
+  *StackBase = v;
+  goto fast_ENDPROC;
+}
+
+  // LINE followed by a fused form or by an instruction of XB_LINE_PREFIXED.
+#define LINE_TWIN(name, code)    \
+  line_##name:                   \
+  CurrentLine = ReadU16(pc + 1); \
+  pc += 3;                       \
+  goto code;
+#define FUSED_LINE_TWIN(form) LINE_TWIN(form, fused_##form)
+#define PLAIN_LINE_TWIN(id) LINE_TWIN(id, fast_##id)
+  XB_FUSED_FORMS(FUSED_LINE_TWIN)
+  XB_LINE_PREFIXED(PLAIN_LINE_TWIN)
+
+#undef SECOND_L
+#undef SECOND_K1
+#undef SECOND_K3
+#undef SECOND_K11
+#undef LOCAL_TEST
+#undef TEST_FORM
+#undef TEST_FORMS
+#undef LOCAL_ARITH
+#undef STORE_LOCAL
+#undef PUSH_RESULT
+#undef ARITH_FORM
+#undef ARITH_FORMS
+#undef LINE_TWIN
+#undef FUSED_LINE_TWIN
+#undef PLAIN_LINE_TWIN
+#undef DISPATCH
 #undef SAVE
 #undef LOAD
 #undef PUSH_SLOT
 #undef CALL
+#undef PROCEDURE_CALL
+#undef BEGIN_CALL
+#undef ENTER
 #undef NUMBER_COMPARE
 #undef ARITHMETIC
 }
 
+}  // namespace
+
+uint16_t Execute(const uint8_t* pcode, ModuleSymbol* const table) { return Run<false>(pcode, table, nullptr); }
+
 uint16_t ExecuteGlobal(const uint8_t* pcode) { return Execute(pcode, GlobalModuleTable()); }
+
+uint16_t ExecuteQuick(const uint8_t* pcode, ModuleSymbol* table, QuickCode* quick) {
+  return quick ? Run<true>(pcode, table, quick) : Run<false>(pcode, table, nullptr);
+}
+
+QuickCode* QuickOf(Symbol* s, NativeFunction entry) {
+  QuickCode* q = s->quick;
+  if (!q) {
+    if (!s->pcode) return nullptr;
+    if (!quickLabels) Run<true>(nullptr, nullptr, nullptr);
+    q = s->quick = QuickBuild(s->pcode, s->pcodeLength, s->module, quickLabels);
+  }
+  if (!q->entries) return nullptr;
+  q->entry = entry;
+  return q;
+}
+
+uint16_t ExecuteProcedure(const uint8_t* pcode, ModuleSymbol* table, NativeFunction entry) {
+  Symbol* s = CalledSymbol;
+  const bool registered = s && s->pcode == pcode && s->module == table && s->function == entry;
+  return ExecuteQuick(pcode, table, registered ? QuickOf(s, entry) : nullptr);
+}
 
 void PcodeEntry() {
   Symbol* s = CalledSymbol;
@@ -462,7 +757,7 @@ void PcodeEntry() {
     Hooks.raiseNoFunction();
     return;
   }
-  Execute(s->pcode, s->module);
+  ExecuteProcedure(s->pcode, s->module, &PcodeEntry);
 }
 
 }  // namespace xb

@@ -52,14 +52,17 @@ static_assert(offsetof(ModuleSymbol, target) == 64);
 // What a module hands to registration.
 //
 // Modules compiled to C++ by xbc give each procedure its own entry stub, which calls
-// Execute(pcode, table), and leave `pcode` null. Modules built in memory (the runner, tests)
-// cannot create functions; they set the target of each procedure to PcodeEntry and give its
-// pcode in `pcode[slot]` (null for slots that are not pcode procedures).
+// Execute(pcode, table). Modules built in memory (the runner, tests) cannot create
+// functions; they set the target of each procedure to PcodeEntry. Both give each procedure's
+// pcode in `pcode[slot]` (null for slots that are not pcode procedures) and its length in
+// bytes in `pcodeLength[slot]`: the interpreter runs procedures whose length it knows through
+// a side table built on their first run, and calls between them without native recursion.
 struct ModuleDescriptor {
-  const char* name;            // source file or module name, for diagnostics
-  ModuleSymbol* table;         // the zero record first
-  uint32_t slots;              // records in `table`, the zero record included
-  const uint8_t* const* pcode; // optional, indexed like `table`
+  const char* name;                // source file or module name, for diagnostics
+  ModuleSymbol* table;             // the zero record first
+  uint32_t slots;                  // records in `table`, the zero record included
+  const uint8_t* const* pcode;     // optional, indexed like `table`
+  const uint32_t* pcodeLength;     // optional, indexed like `table`
 };
 
 // Linked modules place a pointer to their descriptor in one of two sections; registration

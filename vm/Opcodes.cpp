@@ -9,8 +9,9 @@ namespace {
 
 constexpr std::array<OpcodeInfo, 256> BuildTable() {
   std::array<OpcodeInfo, 256> table{};
-  for (auto& entry : table) entry = {nullptr, Operand::None};
-#define XB_OPCODE_INFO(code, id, text, operand) table[code] = {text, Operand::operand};
+  using namespace stack;
+  for (auto& entry : table) entry = {nullptr, Operand::None, 0, 0};
+#define XB_OPCODE_INFO(code, id, text, operand, pops, pushes) table[code] = {text, Operand::operand, pops, pushes};
   XB_OPCODES(XB_OPCODE_INFO)
 #undef XB_OPCODE_INFO
   return table;

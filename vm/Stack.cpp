@@ -3,6 +3,7 @@
 
 #include <pthread.h>
 
+#include "vm/Activation.h"
 #include "vm/Hooks.h"
 #include "vm/Memory.h"
 
@@ -30,6 +31,8 @@ Symbol* VorplexSymbol = nullptr;
 uint16_t CurrentArea = 1;
 
 Symbol** FrameProcedures = nullptr;
+Activation* Activations = nullptr;
+Activation* ActivationTop = nullptr;
 const char* NativeStackLimit = nullptr;
 
 namespace {
@@ -62,6 +65,8 @@ void StackInit() {
   StackLimit = StackBase + kStackItems - 1;
   CurrentFrame = StackBase;
   FrameProcedures = static_cast<Symbol**>(MemAllocZero(kStackItems * sizeof(Symbol*)));
+  Activations = static_cast<Activation*>(MemAlloc(kMaxActivations * sizeof(Activation)));
+  ActivationTop = Activations;
   holdArea = static_cast<Item*>(MemAllocZero(kStackItems * sizeof(Item)));
   holdTop = holdArea + kStackItems - 1;
   holdFree = nullptr;
@@ -80,6 +85,8 @@ void StackInit() {
 void StackFree() {
   MemFree(holdArea);
   MemFree(FrameProcedures);
+  MemFree(Activations);
+  Activations = ActivationTop = nullptr;
   MemFree(StackBase);
   holdArea = holdTop = holdFree = nullptr;
   FrameProcedures = nullptr;

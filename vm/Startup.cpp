@@ -9,6 +9,7 @@
 #include "vm/Memory.h"
 #include "vm/Memvar.h"
 #include "vm/Native.h"
+#include "vm/Quicken.h"
 #include "vm/Sequence.h"
 #include "vm/SymbolTable.h"
 
@@ -65,6 +66,7 @@ void VmShutdown() {
   WithSlotsFree();
   MemvarFree();
   CollectorFreeAll();
+  QuickFreeAll();
   SymbolTableFree();
   SequenceCallbacksClear();
   StackFree();

@@ -5,10 +5,11 @@
 //
 // 64-bit layout (field order kept, native-width pointers):
 //   0 fields  8 memvar  10 area  12 staticsOffset  16 name  24 function  32 hash
-//   40 pcode  48 module
-// staticsOffset, pcode and module are additions: the statics distance of a STATICS$ symbol
-// needs more than 16 bits once the hold area is large, and procedures of modules built in
-// memory are run by the shared PcodeEntry, which finds their pcode here.
+//   36 pcodeLength  40 pcode  48 module  56 quick
+// staticsOffset, pcodeLength, pcode, module and quick are additions: the statics distance of
+// a STATICS$ symbol needs more than 16 bits once the hold area is large; procedures of modules
+// built in memory are run by the shared PcodeEntry, which finds their pcode here; and the
+// interpreter keeps the side table it runs a procedure through (Quicken.h) beside its pcode.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@
 namespace xb {
 
 // One database field of this name in one work area (maintained by the database layer).
+struct QuickCode;
+
 struct FieldBinding {
   FieldBinding* next;
   uint16_t area;   // work-area number
@@ -32,11 +35,12 @@ struct Symbol {
   ModuleSymbol* name;       // the name record (text at 0, this Symbol at 64)
   NativeFunction function;  // entry of the function of this name, or a data address, or null
   uint32_t hash;            // CRC-32 of the name (reflected, from all ones, no final inversion)
-  uint32_t reserved;
-  const uint8_t* pcode;     // pcode run by PcodeEntry for procedures of in-memory modules
+  uint32_t pcodeLength;     // bytes of `pcode`; 0 when unknown
+  const uint8_t* pcode;     // the pcode of a procedure defined by a module (run by PcodeEntry for in-memory modules)
   ModuleSymbol* module;     // module table of that pcode
+  QuickCode* quick;         // side table of `pcode`, built on its first run (null until then)
 };
-static_assert(sizeof(Symbol) == 56);
+static_assert(sizeof(Symbol) == 64);
 
 inline const char* SymbolName(const Symbol* s) { return s->name->name; }
 

@@ -202,7 +202,9 @@ void SetDefinition(Symbol* s, const ModuleDescriptor* module, uint32_t slot, Nat
   s->function = function;
   const uint8_t* pcode = module->pcode ? module->pcode[slot] : nullptr;
   s->pcode = pcode;
+  s->pcodeLength = pcode && module->pcodeLength ? module->pcodeLength[slot] : 0;
   s->module = pcode ? module->table : nullptr;
+  s->quick = nullptr;
 }
 
 }  // namespace

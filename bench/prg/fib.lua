@@ -1,6 +1,6 @@
--- Benchmark kernel: recursive Fibonacci of 27 through function calls.
+-- Benchmark kernel: recursive Fibonacci of 32 through function calls.
 local function fib(n)
   if n < 2 then return n end
   return fib(n - 1) + fib(n - 2)
 end
-print(fib(27))
+print(fib(32))

@@ -1,6 +1,6 @@
-// Benchmark kernel: recursive Fibonacci of 27 through function calls.
+// Benchmark kernel: recursive Fibonacci of 32 through function calls.
 PROCEDURE Main
-   ? Fib(27)
+   ? Fib(32)
 RETURN
 
 FUNCTION Fib(n)

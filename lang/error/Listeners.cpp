@@ -56,7 +56,27 @@ void Poll() {
   Broadcast(kPollEvent);
 }
 
-void Notify(uint16_t, uint32_t) {}
+namespace {
+
+constexpr int kNotifyHandlers = 8;
+NotifyHandler notifyHandlers[kNotifyHandlers] = {};
+
+}  // namespace
+
+void Notify(uint16_t event, uint32_t value) {
+  for (NotifyHandler handler : notifyHandlers)
+    if (handler) handler(event, value);
+}
+
+void NotifyHandlerAdd(NotifyHandler handler) {
+  for (NotifyHandler& slot : notifyHandlers) {
+    if (slot == handler) return;
+    if (!slot) {
+      slot = handler;
+      return;
+    }
+  }
+}
 
 void ListenersStart() {
   ListenerAdd(&CollectorListener, kCollectorListenerMask);

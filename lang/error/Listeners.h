@@ -26,8 +26,14 @@ void ListenerAdd(ListenerCallback callback, uint32_t mask);
 void Broadcast(uint32_t mask);
 // Idle hooks (none in this system), then Broadcast(kPollEvent).
 void Poll();
-// An empty hook called with the start and stop events and by the database drivers.
+// The run-time notifications (the start and stop events, the start and end of lengthy
+// database operations): each handler added with NotifyHandlerAdd receives them, in the
+// order of adding. Handlers are added by static initialisers of the layers above (the
+// database layer), so the list is a fixed table that needs no allocation.
 void Notify(uint16_t event, uint32_t value);
+using NotifyHandler = void (*)(uint16_t event, uint32_t value);
+// Adds a handler (once; adding it again changes nothing). At most 8 handlers.
+void NotifyHandlerAdd(NotifyHandler handler);
 
 // Registers the collector and the start-up's own listener. Poll becomes the VM's poll hook as
 // soon as anything else listens to the poll event (until then the VM's loop-top collection

@@ -16,6 +16,7 @@ constexpr uint16_t kCreateError = 20;
 constexpr uint16_t kOpenError = 21;
 
 char firstCandidate[kCandidateSize];  // what a failure reports; valid until the next call
+char openedName[kCandidateSize];      // the candidate that opened; valid until the next call
 
 // Appends `length` characters to out (holding `used`, room for `size`); false when they do not fit.
 bool Append(char* out, size_t size, size_t& used, const char* text, size_t length) {
@@ -130,6 +131,8 @@ FileHandle FileOpenSearch(const char* name, const char* defaultExtension, uint16
   while (!h.Valid() && bare && baseBuilt && NextSearchEntry(cursor, entry, entryLength))
     h = TryBuilt(Join(candidate, entry, entryLength, baseName), candidate, flags);
 
+  openedName[0] = 0;
+  if (h.Valid()) std::memcpy(openedName, candidate, std::strlen(candidate) + 1);
   if (!h.Valid() && record) {
     record->filename = firstCandidate;
     if (record->flags & kCanRetry) ++record->tries;
@@ -138,5 +141,7 @@ FileHandle FileOpenSearch(const char* name, const char* defaultExtension, uint16
   }
   return h;
 }
+
+const char* FileOpenSearchName() { return openedName; }
 
 }  // namespace xb

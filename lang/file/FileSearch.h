@@ -26,6 +26,10 @@ namespace xb {
 FileHandle FileOpenSearch(const char* name, const char* defaultExtension, uint16_t flags, const char* searchList,
                           ErrorRecord* record);
 
+// The name under which the last successful FileOpenSearch opened its file ("" after a
+// failure); valid until the next call.
+const char* FileOpenSearchName();
+
 // out = folder (folderLength characters; none: the current folder), a "/" unless the folder
 // is empty or ends with "/" or "\", then name. False when it does not fit in size bytes.
 bool JoinName(const char* folder, size_t folderLength, const char* name, char* out, size_t size);

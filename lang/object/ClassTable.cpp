@@ -1,7 +1,9 @@
 // The class table, method tables and message resolution.
 //
 // Method tables are kept sorted on the message hash in descending order and searched by
-// bisection; no string is compared during a send.
+// bisection. Two names can share a hash (CRC-32 collides), so the entries of one hash lie
+// side by side and the one of a message is told apart by its Symbol: there is one Symbol per
+// distinct name, so comparing Symbols compares names, and a send still compares no string.
 #include <algorithm>
 #include <cstring>
 
@@ -25,19 +27,21 @@ uint16_t classCapacity = 0;
 Symbol* classNameSymbol = nullptr;
 Symbol* classHandleSymbol = nullptr;
 
-// Bisection over entries sorted by descending key; returns the entry or null and, in
-// *position, where an entry with this key belongs.
-MethodEntry* Search(ClassRecord* c, uint32_t key, uint16_t* position) {
+// The entry of `message`, or null; in *position, where its entry belongs (after the other
+// entries of its key). Bisection finds the first entry whose key is not above the message's
+// (keys descend), then the run of equal keys is read for the message's Symbol.
+MethodEntry* Search(ClassRecord* c, const Symbol* message, uint16_t* position) {
+  const uint32_t key = message->hash;
   uint32_t lo = 0, hi = c->methodCount;
-  uint32_t mid = c->methodCount / 2;
   while (lo < hi) {
-    MethodEntry& e = c->methods[mid];
-    if (e.key == key) {
-      if (position) *position = static_cast<uint16_t>(mid);
-      return &e;
+    const uint32_t mid = lo + (hi - lo) / 2;
+    if (c->methods[mid].key > key) lo = mid + 1; else hi = mid;
+  }
+  for (; lo < c->methodCount && c->methods[lo].key == key; ++lo) {
+    if (c->methods[lo].message == message) {
+      if (position) *position = static_cast<uint16_t>(lo);
+      return &c->methods[lo];
     }
-    if (e.key < key) hi = mid; else lo = mid + 1;
-    mid = lo + (hi - lo) / 2;
   }
   if (position) *position = static_cast<uint16_t>(lo);
   return nullptr;
@@ -108,14 +112,14 @@ uint16_t ClassCount() { return classCount; }
 
 MethodEntry* ClassFindMethod(uint16_t handle, const Symbol* message) {
   ClassRecord* c = ClassGet(handle);
-  return c ? Search(c, message->hash, nullptr) : nullptr;
+  return c ? Search(c, message, nullptr) : nullptr;
 }
 
 MethodEntry* ClassAddMethod(uint16_t handle, Symbol* message, NativeFunction handler) {
   ClassRecord* c = ClassGet(handle);
   if (!c) return nullptr;
   uint16_t position = 0;
-  MethodEntry* e = Search(c, message->hash, &position);
+  MethodEntry* e = Search(c, message, &position);
   if (!e) {
     if (c->methodCount == kMaxMethods) return nullptr;
     if (c->methodCount == c->methodCapacity) {

@@ -28,7 +28,8 @@ enum MethodScope : uint8_t {
 
 struct MethodEntry {
   Symbol* message;
-  uint32_t key;                 // the message's name hash; tables are sorted on it, descending
+  uint32_t key;                 // the message's name hash; tables are sorted on it, descending (entries of
+                                // one key, names whose hashes collide, side by side)
   NativeFunction handler;       // what the interpreter calls for the message
   uint8_t scope;
   uint8_t kind;                 // variables: 0 instance, 1 class variable; methods: 0

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -11,11 +12,28 @@
 namespace xb {
 namespace {
 
-// The class table, code by code, against the listed members of each class.
+// The letters of code page 1252 by an independent reader, run at test time: Python's cp1252
+// codec and Unicode's categories of letters with case, Lu and Ll (so not the modifier letter ˆ
+// nor the ordinal indicators ª º, which are Lm and Lo). Undefined codes decode to U+FFFD.
+std::set<int> PythonCp1252Letters() {
+  std::set<int> letters;
+  FILE* p = popen("python3 -c \"import unicodedata as u; print(*(b for b in range(256) if "
+                  "u.category(bytes([b]).decode('cp1252', 'replace')) in ('Lu', 'Ll')))\"",
+                  "r");
+  if (!p) return letters;
+  int code;
+  while (std::fscanf(p, "%d", &code) == 1) letters.insert(code);
+  pclose(p);
+  return letters;
+}
+
+// The class table, code by code, against the members of each class.
 TEST(CharTablesTest, ClassesAreExactlyAsListed) {
-  std::set<int> letters = {129, 130, 132, 134, 142, 143, 144, 148, 151, 153, 154, 160, 161, 162, 164, 165};
-  for (int c = 'A'; c <= 'Z'; ++c) letters.insert(c);
-  for (int c = 'a'; c <= 'z'; ++c) letters.insert(c);
+  std::set<int> letters = PythonCp1252Letters();
+  ASSERT_GT(letters.size(), 52u) << "python3 (scripts/packages) gave no classification";
+  // Unicode counts the florin and micro signs as small letters; in text of this code page they
+  // are symbols, and the run time does not take them for letters.
+  for (int symbol : {0x83, 0xB5}) ASSERT_EQ(letters.erase(symbol), 1u) << symbol;
   const std::set<int> yes = {'S', 'T', 'Y', 's', 't', 'y'};
   const std::set<int> no = {'F', 'N', 'f', 'n'};
   for (int c = 0; c < 256; ++c) {
@@ -28,6 +46,15 @@ TEST(CharTablesTest, ClassesAreExactlyAsListed) {
     if (c == '$') expected |= kClassCurrency;
     EXPECT_EQ(CharClass(static_cast<uint8_t>(c)), expected) << "code " << c;
   }
+}
+
+// The Spanish letters are letters (identifiers, ISALPHA, the "A" of picture masks), the
+// typographic signs that share their codes in the console code page are not.
+TEST(CharTablesTest, SpanishLettersAreLettersAndQuotesAreNot) {
+  for (const char* letter : {"\xF1", "\xD1", "\xE1", "\xE9", "\xED", "\xF3", "\xFA", "\xFC", "\xC1", "\xC9"})
+    EXPECT_TRUE(CharClass(static_cast<uint8_t>(letter[0])) & kClassLetter) << int(uint8_t(letter[0]));
+  for (const char* sign : {"\x84", "\x86", "\x82", "\xA1", "\xBF", "\xAB", "\xD7"})  // „ † ‚ ¡ ¿ « ×
+    EXPECT_FALSE(CharClass(static_cast<uint8_t>(sign[0])) & kClassLetter) << int(uint8_t(sign[0]));
 }
 
 TEST(CharTablesTest, CaseTablesPairOnlyTheListedLetters) {

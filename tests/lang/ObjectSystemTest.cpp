@@ -42,6 +42,50 @@ TEST_F(ObjectSystemTest, AddingAMessageTwiceKeepsOneEntry) {
   EXPECT_EQ(ClassFindMethod(h, SymbolFind("GO"))->handler, &Marker);
 }
 
+// Two message names whose CRC-32 hashes are equal (found by search) are two messages: each
+// reaches its own handler, adding one leaves the other's handler alone, and a class that has
+// only one of them answers the other as an unknown message. Both orders of insertion.
+TEST_F(ObjectSystemTest, MessagesWhoseHashesCollideStayApart) {
+  ModuleBuilder m("M");
+  StartLang({&m});
+  Symbol* const first = SymbolFind("W3GKGX2HS");
+  Symbol* const second = SymbolFind("YT4DO7HE");
+  ASSERT_EQ(first->hash, second->hash) << "the pair must collide for this test to mean anything";
+  static const char* answered = nullptr;
+  const NativeFunction answerFirst = [] { answered = "first"; };
+  const NativeFunction answerSecond = [] { answered = "second"; };
+  const NativeFunction answerUnknown = [] { answered = "unknown"; };
+  struct Order {
+    Symbol* added[2];
+    NativeFunction handlers[2];
+  };
+  const Order orders[] = {{{first, second}, {answerFirst, answerSecond}}, {{second, first}, {answerSecond, answerFirst}}};
+  for (const Order& order : orders) {
+    const uint16_t h = ClassCreate(4, SymbolFind("PAIR"));
+    ClassGet(h)->unknownMessage = answerUnknown;
+    Item* object = ItemHold(nullptr);
+    NewArray(*object, 0, 0);
+    ObjectClassSet(*object, h);
+
+    ClassAddMethod(h, order.added[0], order.handlers[0]);
+    answered = nullptr;
+    Send(*object, SymbolName(order.added[1]));
+    EXPECT_STREQ(answered, "unknown") << "only " << SymbolName(order.added[0]) << " is a message of the class";
+
+    ClassAddMethod(h, order.added[1], order.handlers[1]);
+    EXPECT_EQ(ClassGet(h)->methodCount, 2);
+    EXPECT_EQ(ClassFindMethod(h, first)->handler, answerFirst);
+    EXPECT_EQ(ClassFindMethod(h, second)->handler, answerSecond);
+    answered = nullptr;
+    Send(*object, "W3GKGX2HS");
+    EXPECT_STREQ(answered, "first");
+    answered = nullptr;
+    Send(*object, "YT4DO7HE");
+    EXPECT_STREQ(answered, "second");
+    ItemRelease(object);
+  }
+}
+
 TEST_F(ObjectSystemTest, FullMethodTableGrowsBy128AndStaysSorted) {
   ModuleBuilder m("M");
   StartLang({&m});

@@ -38,8 +38,12 @@ class VmTest : public ::testing::Test {
     started_ = true;
   }
 
-  void TearDown() override {
+  void TearDown() override { Stop(); }
+
+  // Shuts the VM down (a test that starts it more than once).
+  void Stop() {
     if (started_) VmShutdown();
+    started_ = false;
     HooksReset();
     Settings = SetState{};
     log_ = nullptr;

@@ -312,6 +312,43 @@ TEST_F(EditTest, NumberAndCaseStylesFilterTypedCharacters) {
   EXPECT_EQ(text(l), "abc");
 }
 
+// ES_UPPERCASE and ES_LOWERCASE use the run time's case table, so a field gives what UPPER()
+// and LOWER() give: the accented letters pair, while š œ ž ÿ ð (and ß) keep their codes.
+TEST_F(EditTest, CaseStylesFollowTheRunTimesCaseTable) {
+  struct Case {
+    const char* typed;
+    const char* upper;
+    const char* lower;
+  };
+  const Case cases[] = {
+      {"\xE9", "\xC9", "\xE9"},  // é É
+      {"\xD1", "\xD1", "\xF1"},  // Ñ ñ
+      {"\xFE", "\xDE", "\xFE"},  // þ Þ
+      {"\x9A", "\x9A", "\x9A"},  // š stays
+      {"\x8A", "\x8A", "\x8A"},  // Š stays
+      {"\x9C", "\x9C", "\x9C"},  // œ stays
+      {"\x9E", "\x9E", "\x9E"},  // ž stays
+      {"\xFF", "\xFF", "\xFF"},  // ÿ stays
+      {"\x9F", "\x9F", "\x9F"},  // Ÿ stays
+      {"\xF0", "\xF0", "\xF0"},  // ð stays
+      {"\xD0", "\xD0", "\xD0"},  // Ð stays
+      {"\xDF", "\xDF", "\xDF"},  // ß stays
+      {"\xF7", "\xF7", "\xF7"},  // ÷ is no letter
+  };
+  HWND u = edit(ES_UPPERCASE | ES_AUTOHSCROLL);
+  HWND l = edit(ES_LOWERCASE | ES_AUTOHSCROLL);
+  for (const Case& c : cases) {
+    SetWindowTextA(u, "");
+    focus(u);
+    type(c.typed);
+    EXPECT_EQ(text(u), c.upper) << int(uint8_t(c.typed[0]));
+    SetWindowTextA(l, "");
+    focus(l);
+    type(c.typed);
+    EXPECT_EQ(text(l), c.lower) << int(uint8_t(c.typed[0]));
+  }
+}
+
 TEST_F(EditTest, UndoSwapsWithTheStateBeforeTheLastChange) {
   HWND e = edit(ES_AUTOHSCROLL, "base");
   focus(e);

@@ -50,6 +50,31 @@ TEST_F(GdiWindowTest, CaptionsShowTheirTitles) {
   EXPECT_EQ(textPixels(untitled), 0);
 }
 
+TEST_F(GdiWindowTest, CaptionsShowTheWindowsIconBeforeTheTitle) {
+  std::vector<BYTE> mask(16 * 2, 0);
+  std::vector<uint32_t> blue(16 * 16, 0x000000FF);
+  HICON icon = CreateIcon(HINSTANCE{}, 16, 16, 1, 32, mask.data(), reinterpret_cast<const BYTE*>(blue.data()));
+  HWND plain = top("Sin icono", 10, 10, 300, 100);
+  HWND withIcon = top("Con icono", 10, 200, 300, 100);
+  HWND tool = top("Herramienta", 400, 10, 300, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_TOOLWINDOW);
+  for (HWND h : {withIcon, tool}) SendMessageA(h, WM_SETICON, ICON_SMALL, static_cast<LPARAM>(icon.value()));
+  headless::ProcessMessages();
+  auto blues = [](HWND h) {
+    auto p = headless::WindowPixels(h);
+    int n = 0;
+    for (int y = 0; y < 4 + GetSystemMetrics(SM_CYCAPTION); ++y)
+      for (int x = 0; x < 40; ++x) n += p->pixel(x, y) == PixelFromColorRef(RGB(0, 0, 255));
+    return n;
+  };
+  EXPECT_EQ(blues(withIcon), 256) << "the whole small icon";
+  EXPECT_EQ(blues(plain), 0);
+  EXPECT_EQ(blues(tool), 0) << "tool windows show no icon";
+  SendMessageA(withIcon, WM_SETICON, ICON_SMALL, 0);
+  headless::ProcessMessages();
+  EXPECT_EQ(blues(withIcon), 0) << "removing the icon repaints the caption";
+  DestroyIcon(icon);
+}
+
 TEST_F(GdiWindowTest, DoubleBufferedPaintingThroughAMemoryBitmap) {
   HWND w = top("w", 10, 10, 120, 80, WS_POPUP | WS_VISIBLE);
   log.hook = [](HWND h, UINT m, WPARAM, LPARAM, LRESULT& r) {

@@ -48,10 +48,20 @@ std::string WriteModuleSource(const ModuleImage& image, bool runtime) {
       std::snprintf(buf, sizeof buf, " 0x%02x,", proc.pcode[i]);
       out += buf;
     }
-    out += "\n};\nvoid xb_proc_" + id + "() { ::xb::Execute(xb_pcode_" + id + ", xb_table); }\n";
+    out += "\n};\nvoid xb_proc_" + id + "() { ::xb::ExecuteProcedure(xb_pcode_" + id + ", xb_table, &xb_proc_" + id +
+           "); }\n";
   }
+  // Each procedure's pcode and length by slot, so that the run time can run it through a
+  // side table and call it without entering the stub.
+  std::string pcode = "\nconst uint8_t* const xb_pcode[] = {nullptr", lengths = "const uint32_t xb_pcode_length[] = {0";
+  for (size_t k = 1; k < image.records.size(); ++k) {
+    const bool isProcedure = image.records[k].procedure >= 0;
+    pcode += isProcedure ? ", xb_pcode_" + std::to_string(k) : ", nullptr";
+    lengths += isProcedure ? ", sizeof xb_pcode_" + std::to_string(k) : ", 0";
+  }
+  out += pcode + "};\n" + lengths + "};\n";
   out += "\nconst ::xb::ModuleDescriptor xb_descriptor = {" + CString(image.source) + ", xb_table, " +
-         std::to_string(image.records.size()) + ", nullptr};\n\n}  // namespace\n\n" +
+         std::to_string(image.records.size()) + ", xb_pcode, xb_pcode_length};\n\n}  // namespace\n\n" +
          (runtime ? "XB_REGISTER_RUNTIME_MODULE" : "XB_REGISTER_MODULE") + "(xb_descriptor);\n";
   return out;
 }

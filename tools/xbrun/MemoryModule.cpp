@@ -11,6 +11,7 @@ MemoryModule::MemoryModule(const xbc::ModuleImage& image) : name_(image.source) 
   table_.resize(image.records.size());
   std::memset(table_.data(), 0, table_.size() * sizeof(ModuleSymbol));
   pcode_.assign(image.records.size(), nullptr);
+  pcodeLength_.assign(image.records.size(), 0);
   code_.reserve(image.procedures.size());
   for (size_t k = 1; k < image.records.size(); ++k) {
     const xbc::ModuleRecord& rec = image.records[k];
@@ -19,10 +20,12 @@ MemoryModule::MemoryModule(const xbc::ModuleImage& image) : name_(image.source) 
     if (rec.procedure >= 0) {
       code_.push_back(image.procedures[rec.procedure].pcode);
       pcode_[k] = code_.back().data();
+      pcodeLength_[k] = static_cast<uint32_t>(code_.back().size());
       table_[k].target.function = &PcodeEntry;
     }
   }
-  descriptor_ = ModuleDescriptor{name_.c_str(), table_.data(), static_cast<uint32_t>(table_.size()), pcode_.data()};
+  descriptor_ = ModuleDescriptor{name_.c_str(), table_.data(), static_cast<uint32_t>(table_.size()), pcode_.data(),
+                                 pcodeLength_.data()};
 }
 
 }  // namespace xb

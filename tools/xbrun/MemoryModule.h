@@ -26,6 +26,7 @@ class MemoryModule {
   std::vector<ModuleSymbol> table_;
   std::vector<std::vector<uint8_t>> code_;
   std::vector<const uint8_t*> pcode_;
+  std::vector<uint32_t> pcodeLength_;
   ModuleDescriptor descriptor_{};
 };
 

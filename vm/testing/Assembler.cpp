@@ -173,6 +173,7 @@ const ModuleDescriptor& ModuleBuilder::Build() {
   if (descriptor_.table) return descriptor_;  // registration rewrites the table: build once
   table_.assign(entries_.size() + 1, ModuleSymbol{});
   pcode_.assign(entries_.size() + 1, nullptr);
+  pcodeLength_.assign(entries_.size() + 1, 0);
   for (size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
     ModuleSymbol& r = table_[i + 1];
@@ -182,11 +183,13 @@ const ModuleDescriptor& ModuleBuilder::Build() {
       e.procedure->Finish();
       r.target.function = &PcodeEntry;
       pcode_[i + 1] = e.procedure->Code().data();
+      pcodeLength_[i + 1] = byteByByte_ ? 0 : static_cast<uint32_t>(e.procedure->Code().size());
     } else {
       r.target.function = e.function;
     }
   }
-  descriptor_ = ModuleDescriptor{name_.c_str(), table_.data(), static_cast<uint32_t>(table_.size()), pcode_.data()};
+  descriptor_ = ModuleDescriptor{name_.c_str(), table_.data(), static_cast<uint32_t>(table_.size()), pcode_.data(),
+                                 pcodeLength_.data()};
   return descriptor_;
 }
 

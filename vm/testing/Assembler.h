@@ -78,6 +78,9 @@ class ModuleBuilder {
 
   // The descriptor to register (built once); valid while the builder lives.
   const ModuleDescriptor& Build();
+  // Leaves the procedures' lengths out of the descriptor, so the interpreter runs them byte
+  // by byte instead of through side tables (call before Build).
+  void RunByteByByte() { byteByByte_ = true; }
 
  private:
   struct Entry {
@@ -93,7 +96,9 @@ class ModuleBuilder {
   std::deque<Assembler> procedures_;
   std::vector<ModuleSymbol> table_;
   std::vector<const uint8_t*> pcode_;
+  std::vector<uint32_t> pcodeLength_;
   ModuleDescriptor descriptor_{};
+  bool byteByByte_ = false;
 };
 
 }  // namespace xb::testing

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -48,6 +49,7 @@ struct Native {
   bool viewable = false;  // the server says it is
   int pendingConfigures = 0;
   RECT requested{};  // client rectangle on screen last asked for
+  bool wmMaximized = false;  // what the window manager was last told or reported
 };
 
 // Virtual key of an unshifted key symbol (the key's identity, whatever the modifiers).
@@ -130,6 +132,17 @@ class X11Backend final : public Backend {
     netWmName_ = XInternAtom(dpy_, "_NET_WM_NAME", False);
     utf8_ = XInternAtom(dpy_, "UTF8_STRING", False);
     netWorkarea_ = XInternAtom(dpy_, "_NET_WORKAREA", False);
+    netWmPid_ = XInternAtom(dpy_, "_NET_WM_PID", False);
+    netWmIcon_ = XInternAtom(dpy_, "_NET_WM_ICON", False);
+    netWmType_ = XInternAtom(dpy_, "_NET_WM_WINDOW_TYPE", False);
+    netTypeNormal_ = XInternAtom(dpy_, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    netTypeDialog_ = XInternAtom(dpy_, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    netTypeUtility_ = XInternAtom(dpy_, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+    netWmState_ = XInternAtom(dpy_, "_NET_WM_STATE", False);
+    netStateMaxV_ = XInternAtom(dpy_, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    netStateMaxH_ = XInternAtom(dpy_, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    netStateHidden_ = XInternAtom(dpy_, "_NET_WM_STATE_HIDDEN", False);
+    netStateModal_ = XInternAtom(dpy_, "_NET_WM_STATE_MODAL", False);
     XSetErrorHandler(ignoreXErrors);
     ctx_.dpy = dpy_;
     ctx_.root = root_;
@@ -190,22 +203,21 @@ class X11Backend final : public Backend {
     a.bit_gravity = NorthWestGravity;
     a.override_redirect = isOverrideRedirect(w) ? True : False;
     a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                   KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+                   KeyReleaseMask | FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
     const RECT c = ClientRectOnScreen(&w);
     n->xwin = XCreateWindow(dpy_, root_, c.left, c.top, static_cast<unsigned>(std::max<LONG>(RectWidth(c), 1)),
                             static_cast<unsigned>(std::max<LONG>(RectHeight(c), 1)), 0, CopyFromParent, InputOutput,
                             CopyFromParent, CWBackPixmap | CWBitGravity | CWOverrideRedirect | CWEventMask, &a);
     n->requested = c;
     XSetWMProtocols(dpy_, n->xwin, &wmDelete_, 1);
-    XSizeHints hints{};
-    hints.flags = USPosition | PPosition | USSize | PSize;
-    hints.x = c.left;
-    hints.y = c.top;
-    XSetWMNormalHints(dpy_, n->xwin, &hints);
+    setSizeHints(w, *n);
+    setIdentity(n->xwin);
+    setWindowType(w, *n);
     if (Window* owner = w.owner; owner && owner->native)
       XSetTransientForHint(dpy_, n->xwin, static_cast<Native*>(owner->native)->xwin);
     byX_[n->xwin] = w.handle;
     setTitle(w);
+    setIcon(w);
     applyCursor(n->xwin);
     XFlush(dpy_);
   }
@@ -224,6 +236,10 @@ class X11Backend final : public Backend {
     auto* n = static_cast<Native*>(w.native);
     if (!n) return;
     if (what & kChangedText) setTitle(w);
+    if (what & kChangedIcon) setIcon(w);
+    if (what & (kChangedGeometry | kChangedStyle)) setSizeHints(w, *n);
+    if (what & kChangedStyle) setWindowType(w, *n);
+    if (what & kChangedState) tellMaximized(w, *n);
     const RECT c = ClientRectOnScreen(&w);
     const bool showable = (w.style & WS_VISIBLE) && !(w.style & WS_MINIMIZE) && RectWidth(c) > 0 && RectHeight(c) > 0;
     if (showable && c != n->requested) {  // the client area may also move without a geometry change (frame)
@@ -409,9 +425,12 @@ class X11Backend final : public Backend {
       case UnmapNotify:
         n->viewable = false;
         if (n->mapped && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE)) {
-          n->mapped = false;  // the window manager iconified it: the window follows
-          ShowWindow(h, SW_SHOWMINNOACTIVE);
+          n->mapped = false;  // the window manager iconified it: the window is told as by its own button
+          Send(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         }
+        break;
+      case PropertyNotify:
+        if (ev.xproperty.atom == netWmState_) onWmState(*w);
         break;
       case ConfigureNotify: onConfigure(*w, ev.xconfigure); break;
       case MotionNotify: {
@@ -452,6 +471,139 @@ class X11Backend final : public Backend {
     }
   }
 
+  // The window manager maximised or restored the window (its maximise button, a double click
+  // on its title): the window gets the system command its own caption button would send.
+  void onWmState(Window& w) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    bool maxV = false, maxH = false;
+    auto* n = static_cast<Native*>(w.native);
+    if (XGetWindowProperty(dpy_, n->xwin, netWmState_, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32) {
+      const Atom* atoms = reinterpret_cast<const Atom*>(data);
+      for (unsigned long i = 0; i < count; ++i) {
+        maxV |= atoms[i] == netStateMaxV_;
+        maxH |= atoms[i] == netStateMaxH_;
+      }
+    }
+    if (data) XFree(data);
+    const bool maximized = maxV && maxH, zoomed = (w.style & WS_MAXIMIZE) != 0;
+    if (maximized == n->wmMaximized) return;  // nothing new from the window manager
+    n->wmMaximized = maximized;
+    if (maximized && !zoomed) Send(w.handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    else if (!maximized && zoomed) Send(w.handle, WM_SYSCOMMAND, SC_RESTORE, 0);
+  }
+
+  // Asks the window manager to show the window maximised or not, as the window now is.
+  void tellMaximized(Window& w, Native& n) {
+    const bool zoomed = (w.style & WS_MAXIMIZE) != 0;
+    if (zoomed == n.wmMaximized || !windowManagerRunning()) return;
+    n.wmMaximized = zoomed;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = n.xwin;
+    e.xclient.message_type = netWmState_;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = zoomed ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
+    e.xclient.data.l[1] = static_cast<long>(netStateMaxV_);
+    e.xclient.data.l[2] = static_cast<long>(netStateMaxH_);
+    e.xclient.data.l[3] = 1;
+    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  }
+
+  // Size and position hints: the client's own position (static gravity, so a window manager
+  // puts its frame around the client where the program placed it) and size; a window without
+  // a sizing border cannot be resized.
+  void setSizeHints(Window& w, Native& n) {
+    const RECT c = ClientRectOnScreen(&w);
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition | USSize | PSize | PWinGravity;
+    hints.x = c.left;
+    hints.y = c.top;
+    hints.width = std::max<LONG>(RectWidth(c), 1);
+    hints.height = std::max<LONG>(RectHeight(c), 1);
+    hints.win_gravity = StaticGravity;
+    if (!(w.style & WS_THICKFRAME) && !(w.style & (WS_MINIMIZE | WS_MAXIMIZE))) {
+      hints.flags |= PMinSize | PMaxSize;
+      hints.min_width = hints.max_width = hints.width;
+      hints.min_height = hints.max_height = hints.height;
+    }
+    XSetWMNormalHints(dpy_, n.xwin, &hints);
+  }
+
+  // WM_CLASS (the executable's name), WM_HINTS, WM_CLIENT_MACHINE and _NET_WM_PID.
+  void setIdentity(::Window xwin) {
+    static const std::string program = [] {
+      char path[4096];
+      const ssize_t len = ::readlink("/proc/self/exe", path, sizeof path - 1);
+      std::string p = len > 0 ? std::string(path, static_cast<size_t>(len)) : std::string("xbase");
+      return p.substr(p.find_last_of('/') + 1);
+    }();
+    std::string cls = program;
+    if (!cls.empty() && cls[0] >= 'a' && cls[0] <= 'z') cls[0] = static_cast<char>(cls[0] - 32);
+    XClassHint ch;
+    ch.res_name = const_cast<char*>(program.c_str());
+    ch.res_class = const_cast<char*>(cls.c_str());
+    XSetClassHint(dpy_, xwin, &ch);
+    XWMHints wm{};
+    wm.flags = InputHint | StateHint;
+    wm.input = True;
+    wm.initial_state = NormalState;
+    XSetWMHints(dpy_, xwin, &wm);
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0) {
+      XTextProperty tp;
+      char* list[] = {host};
+      if (XStringListToTextProperty(list, 1, &tp)) {
+        XSetWMClientMachine(dpy_, xwin, &tp);
+        XFree(tp.value);
+      }
+    }
+    const long pid = static_cast<long>(::getpid());
+    XChangeProperty(dpy_, xwin, netWmPid_, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid),
+                    1);
+  }
+
+  // Dialog frames of owned windows make dialogs; tool windows utilities; the rest normal.
+  void setWindowType(Window& w, Native& n) {
+    const bool dialogFrame = (w.exStyle & WS_EX_DLGMODALFRAME) || (w.style & DS_MODALFRAME);
+    const Atom type = (w.exStyle & WS_EX_TOOLWINDOW) ? netTypeUtility_
+                      : (dialogFrame && w.owner)    ? netTypeDialog_
+                                                    : netTypeNormal_;
+    XChangeProperty(dpy_, n.xwin, netWmType_, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&type),
+                    1);
+  }
+
+  // _NET_WM_ICON: the window's big and small icons (the class's when it has none of its own),
+  // as width, height and ARGB rows each.
+  void setIcon(Window& w) {
+    auto* n = static_cast<Native*>(w.native);
+    std::vector<long> data;
+    for (const HICON icon : {w.iconBig ? w.iconBig : w.cls->icon, w.iconSmall ? w.iconSmall : w.cls->iconSmall}) {
+      const IconImage* img = icon ? IconImageOf(icon) : nullptr;
+      if (!img || !img->color || !img->mask) continue;
+      const int iw = img->color->width(), ih = img->color->height();
+      data.push_back(iw);
+      data.push_back(ih);
+      for (int y = 0; y < ih; ++y)
+        for (int x = 0; x < iw; ++x) {
+          const uint32_t p = img->color->pixel(x, y);
+          uint32_t alpha = p >> 24;
+          if (alpha == 0 && (img->mask->pixel(x, y) & 0xFFFFFF) == 0) alpha = 0xFF;  // opaque where the mask says
+          if ((img->mask->pixel(x, y) & 0xFFFFFF) != 0) alpha = 0;
+          data.push_back(static_cast<long>((alpha << 24) | (p & 0xFFFFFF)));
+        }
+    }
+    if (data.empty())
+      XDeleteProperty(dpy_, n->xwin, netWmIcon_);
+    else
+      XChangeProperty(dpy_, n->xwin, netWmIcon_, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+  }
+
   void onConfigure(Window& w, const XConfigureEvent& ce) {
     auto* n = static_cast<Native*>(w.native);
     if (!ce.send_event && n->pendingConfigures > 0 && --n->pendingConfigures > 0) return;
@@ -466,6 +618,9 @@ class X11Backend final : public Backend {
   }
 
   void onButton(const XButtonEvent& be, bool down) {
+    // Without a window manager nobody gives the clicked window the keyboard (it would follow
+    // the pointer): the click does, as a window manager would.
+    if (down && !windowManagerRunning()) XSetInputFocus(dpy_, be.window, RevertToParent, be.time);
     RawInput in;
     in.pt = POINT{be.x_root, be.y_root};
     if (be.button == Button4 || be.button == Button5) {
@@ -532,7 +687,8 @@ class X11Backend final : public Backend {
   int depth_;
   bool fastPixels_;
   GC gc_ = nullptr;
-  Atom wmProtocols_, wmDelete_, netWmName_, utf8_, netWorkarea_;
+  Atom wmProtocols_, wmDelete_, netWmName_, utf8_, netWorkarea_, netWmPid_, netWmIcon_, netWmType_, netTypeNormal_,
+      netTypeDialog_, netTypeUtility_, netWmState_, netStateMaxV_, netStateMaxH_, netStateHidden_, netStateModal_;
   int wake_[2] = {-1, -1};
   std::unordered_map<::Window, HWND> byX_;
   std::map<unsigned, Cursor> cursors_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Cp1252.h"
 #include "win/Caret.h"
 #include "win/Clipboard.h"
 #include "win/Cursor.h"
@@ -20,22 +21,6 @@ constexpr int kCaretWidth = 1;
 
 bool shiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 bool ctrlDown() { return GetKeyState(VK_CONTROL) < 0; }
-
-// Code page 1252 case mapping of letters.
-unsigned char upper1252(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
-  if (c >= 0xE0 && c != 0xF7 && c != 0xFF) return static_cast<unsigned char>(c - 32);
-  if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<unsigned char>(c - 16);
-  if (c == 0xFF) return 0x9F;
-  return c;
-}
-unsigned char lower1252(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-  if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 16);
-  if (c == 0x9F) return 0xFF;
-  return c;
-}
 
 // The first line of clipboard text (a single-line field takes nothing after a line break).
 std::string firstLine(const char* text, size_t size) {
@@ -216,8 +201,8 @@ void Edit::type(unsigned char c) {
     MessageBeep(0);
     return;
   }
-  if (s & ES_UPPERCASE) c = upper1252(c);
-  else if (s & ES_LOWERCASE) c = lower1252(c);
+  if (s & ES_UPPERCASE) c = xb::Cp1252Upper(c);
+  else if (s & ES_LOWERCASE) c = xb::Cp1252Lower(c);
   const char ch = static_cast<char>(c);
   insert(std::string_view(&ch, 1), EditBuffer::Change::Typing);
 }

@@ -37,6 +37,8 @@ inline constexpr unsigned kChangedVisibility = 2;
 inline constexpr unsigned kChangedText = 4;
 inline constexpr unsigned kChangedZOrder = 8;
 inline constexpr unsigned kChangedState = 16;  // minimised / maximised / restored
+inline constexpr unsigned kChangedIcon = 32;   // WM_SETICON
+inline constexpr unsigned kChangedStyle = 64;  // GWL_STYLE / GWL_EXSTYLE
 
 inline constexpr int kClipboardOurs = 0;
 inline constexpr int kClipboardForeignText = 1;

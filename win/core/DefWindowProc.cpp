@@ -273,6 +273,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HICON& slot = wParam == ICON_SMALL ? w->iconSmall : w->iconBig;
       const HICON old = slot;
       slot = HICON(lParam);
+      if (IsTopLevel(w)) {
+        S().backend->windowChanged(*w, kChangedIcon);
+        if ((w = W(hwnd)) && (w->style & WS_CAPTION) == WS_CAPTION) DefNcPaint(w);
+      }
       return static_cast<LRESULT>(old.value());
     }
     case WM_GETICON: return static_cast<LRESULT>((wParam == ICON_SMALL ? w->iconSmall : w->iconBig).value());

@@ -8,6 +8,7 @@
 // the client area.
 #include <algorithm>
 
+#include "win/Bitmaps.h"
 #include "win/Paint.h"
 #include "win/Rect.h"
 #include "win/SystemMetrics.h"
@@ -33,6 +34,13 @@ int borderWidth(DWORD style, DWORD exStyle) {
 int edgeWidth(DWORD exStyle) { return ((exStyle & WS_EX_CLIENTEDGE) ? 2 : 0) + ((exStyle & WS_EX_STATICEDGE) ? 1 : 0); }
 
 bool hasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
+
+HICON captionIcon(const Window* w) {
+  if (!(w->style & WS_SYSMENU) || (w->exStyle & (WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME))) return {};
+  for (const HICON i : {w->iconSmall, w->cls->iconSmall, w->iconBig, w->cls->icon})
+    if (i) return i;
+  return {};
+}
 
 int captionHeight(DWORD exStyle) {
   return GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
@@ -225,6 +233,17 @@ void DefNcPaint(Window* w, int activeOverride) {
     p.hline(cap.left, cap.right, cap.bottom, face);
     RECT textArea = cap;
     textArea.left += 3;
+    // The window's small icon (the class's, or the big one, when it has none) at the left of
+    // the caption, where the system menu opens; tool windows and dialog frames show none.
+    if (const HICON icon = captionIcon(w); icon && g_captionText) {
+      const int size = GetSystemMetrics(SM_CXSMICON);
+      HDC dc = GetWindowDC(w->handle);
+      DrawIconEx(dc, textArea.left, cap.top + (RectHeight(cap) - size + 1) / 2, icon, size, size, 0, HBRUSH{},
+                 DI_NORMAL);
+      ReleaseDC(w->handle, dc);
+      if (!W(root->handle)) return;
+      textArea.left += size + 3;
+    }
     for (int ht : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON, HTHELP}) {
       const RECT br = CaptionButtonRect(w, ht);
       if (IsRectEmpty(&br)) continue;

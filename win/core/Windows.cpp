@@ -233,6 +233,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
   if (!W(hwnd)) return HWND{};
   RecalcClient(hwnd);
+  // The display learns the title and the client area now that WM_NCCREATE has stored the
+  // one and WM_NCCALCSIZE sized the other (it was told of the window before, to give it a
+  // place for the surface).
+  if ((w = W(hwnd)) && topLevel) s.backend->windowChanged(*w, kChangedText | kChangedGeometry);
   if (Send(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(hwnd);
     return HWND{};
@@ -311,6 +315,8 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
       Send(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
       if (!(w = W(hwnd))) return 0;
       (index == GWL_STYLE ? w->style : w->exStyle) = ss.styleNew;
+      if (IsTopLevel(w)) S().backend->windowChanged(*w, kChangedStyle);
+      if (!(w = W(hwnd))) return 0;
       Send(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
       break;
     }

@@ -1,8 +1,0 @@
-// Benchmark kernel: evaluating a code block with one parameter 10 million times.
-PROCEDURE Main
-   LOCAL i, n := 0, b := {|x| x + 1}
-   FOR i := 1 TO 10000000
-      n := Eval(b, n)
-   NEXT
-   ? n
-RETURN
