@@ -741,50 +741,63 @@ fast_AADD: {
   SECOND_KINDS(TEST_FORM, EXACTEQ, ==)
   SECOND_KINDS(TEST_FORM, NE, !=)
 
-  // Integers keep to integers while they fit (ARITHMETIC falls back otherwise); every mix with
-  // a double is a double of width 0 with the larger of the decimals (LargerDecimals).
-#define LOCAL_ARITH(op, integers, second, size, room, store)                                     \
+  // Integers keep to integers while they fit, the left operand's width and decimals kept
+  // (ARITHMETIC falls back otherwise); every mix with a double is a double of width 0 with the
+  // larger of the decimals (LargerDecimals). The result goes straight into its place, which
+  // `target` names once every check is made (it may be one of the operands).
+#define LOCAL_ARITH(op, second, size, room, target, finish)                                      \
   do {                                                                                           \
     if (limit - sp < (room)) goto fast_PUSHLOCAL;                                                \
     const Item& l = fp[1 + ReadU16(pc + 1)];                                                     \
     second();                                                                                    \
-    Item v;                                                                                      \
     if (l.type == kInteger && r.type == kInteger) {                                              \
-      v = l;                                                                                     \
-      if (!integers(v, r)) goto fast_PUSHLOCAL;                                                  \
+      const int64_t result = int64_t(l.value.integer) op r.value.integer;                        \
+      if (result <= INT32_MIN || result >= INT32_MAX) goto fast_PUSHLOCAL;                       \
+      Item& out = target(size);                                                                  \
+      out = l;                                                                                   \
+      out.value.integer = static_cast<int32_t>(result);                                          \
     } else if (l.type == kDouble && r.type == kInteger) {                                        \
-      SetDouble(v, l.value.number op double(r.value.integer), 0, OperandDecimalsCapped(l));      \
+      const double result = l.value.number op double(r.value.integer);                           \
+      const uint16_t decimals = OperandDecimalsCapped(l);                                        \
+      SetDouble(target(size), result, 0, decimals);                                              \
     } else if (l.type == kInteger && r.type == kDouble) {                                        \
-      SetDouble(v, double(l.value.integer) op r.value.number, 0, OperandDecimalsCapped(r));      \
+      const double result = double(l.value.integer) op r.value.number;                           \
+      const uint16_t decimals = OperandDecimalsCapped(r);                                        \
+      SetDouble(target(size), result, 0, decimals);                                              \
     } else if (l.type == kDouble && r.type == kDouble) {                                         \
-      SetDouble(v, l.value.number op r.value.number, 0, LargerDecimals(l, r));                   \
+      const double result = l.value.number op r.value.number;                                    \
+      const uint16_t decimals = LargerDecimals(l, r);                                            \
+      SetDouble(target(size), result, 0, decimals);                                              \
     } else {                                                                                     \
       goto fast_PUSHLOCAL;                                                                       \
     }                                                                                            \
-    store(size);                                                                                 \
+    finish(size);                                                                                \
   } while (0)
   // ARITH stores into POPLOCAL's local (unless it holds a reference); PUSHARITH pushes.
-#define STORE_LOCAL(size)                            \
-  do {                                               \
-    Item& target = fp[1 + ReadU16(pc + 5 + (size))]; \
-    if (IsRef(target)) goto fast_PUSHLOCAL;          \
-    target = v;                                      \
-    pc += 7 + (size);                                \
-    DISPATCH();                                      \
+#define LOCAL_TARGET(size) *({                                     \
+    Item* const local = fp + 1 + ReadU16(pc + 5 + (size));        \
+    if (IsRef(*local)) goto fast_PUSHLOCAL;                        \
+    local;                                                         \
+  })
+#define STORED(size)  \
+  do {                \
+    pc += 7 + (size); \
+    DISPATCH();       \
   } while (0)
-#define PUSH_RESULT(size) \
-  do {                    \
-    *++sp = v;            \
-    pc += 4 + (size);     \
-    DISPATCH();           \
+#define PUSH_TARGET(size) sp[1]
+#define PUSHED(size)  \
+  do {                \
+    ++sp;             \
+    pc += 4 + (size); \
+    DISPATCH();       \
   } while (0)
-#define ARITH_FORM(name, op, integers, kind, size, room)              \
-  fused_ARITH_##name##_##kind:                                        \
-  LOCAL_ARITH(op, integers, SECOND_##kind, size, room, STORE_LOCAL);  \
-  fused_PUSHARITH_##name##_##kind:                                    \
-  LOCAL_ARITH(op, integers, SECOND_##kind, size, room, PUSH_RESULT);
-  SECOND_KINDS(ARITH_FORM, PLUS, +, AddIntegers)
-  SECOND_KINDS(ARITH_FORM, MINUS, -, SubtractIntegers)
+#define ARITH_FORM(name, op, kind, size, room)                                \
+  fused_ARITH_##name##_##kind:                                                \
+  LOCAL_ARITH(op, SECOND_##kind, size, room, LOCAL_TARGET, STORED);           \
+  fused_PUSHARITH_##name##_##kind:                                            \
+  LOCAL_ARITH(op, SECOND_##kind, size, room, PUSH_TARGET, PUSHED);
+  SECOND_KINDS(ARITH_FORM, PLUS, +)
+  SECOND_KINDS(ARITH_FORM, MINUS, -)
 
 fused_PUSHELEMENT: {
   const Item& array = fp[1 + ReadU16(pc + 1)];
@@ -819,21 +832,20 @@ fused_PUSHSYMLOCAL: {
   DISPATCH();
 }
 
-fused_STEP_INC: {
-  Item& v = fp[1 + ReadU16(pc + 1)];
-  if (v.type != kInteger || v.value.integer == INT32_MAX || sp >= limit) goto fast_PUSHLOCAL;
-  ++v.value.integer;
-  pc += 10 + ReadI16(pc + 8);
+  // The step of a FOR loop: the local, an integer short of the limit of its type, in place.
+#define STEP(op, last)                                                                       \
+  do {                                                                                       \
+    Item& v = fp[1 + ReadU16(pc + 1)];                                                       \
+    if (v.type != kInteger || v.value.integer == (last) || sp >= limit) goto fast_PUSHLOCAL; \
+    op v.value.integer;                                                                      \
+    pc += 10 + ReadI16(pc + 8);                                                              \
+  } while (0)
+fused_STEP_INC:
+  STEP(++, INT32_MAX);
   DISPATCH();
-}
-
-fused_STEP_DEC: {
-  Item& v = fp[1 + ReadU16(pc + 1)];
-  if (v.type != kInteger || v.value.integer == INT32_MIN || sp >= limit) goto fast_PUSHLOCAL;
-  --v.value.integer;
-  pc += 10 + ReadI16(pc + 8);
+fused_STEP_DEC:
+  STEP(--, INT32_MIN);
   DISPATCH();
-}
 
 fused_RETURNLOCAL: {
   const Item& v = fp[1 + ReadU16(pc + 1)];
@@ -863,9 +875,12 @@ fused_RETURNLOCAL: {
 #undef LOCAL_TEST
 #undef TEST_FORM
 #undef LOCAL_ARITH
-#undef STORE_LOCAL
-#undef PUSH_RESULT
+#undef LOCAL_TARGET
+#undef STORED
+#undef PUSH_TARGET
+#undef PUSHED
 #undef ARITH_FORM
+#undef STEP
 #undef LINE_TWIN
 #undef FUSED_LINE_TWIN
 #undef PLAIN_LINE_TWIN

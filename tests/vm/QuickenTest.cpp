@@ -154,8 +154,8 @@ Build Append() {
 }
 
 // An array of the given numbers (a NIL for each negative one); room for `spare` more.
-std::function<void()> Numbers(std::initializer_list<double> values, uint32_t spare = 0) {
-  return [values, spare] {
+std::function<void()> Numbers(std::initializer_list<double> list, uint32_t spare = 0) {
+  return [values = std::vector<double>(list), spare] {
     Item* a = PushSlot();
     SetNil(*a);
     const uint32_t n = static_cast<uint32_t>(values.size());
