@@ -122,6 +122,8 @@ void DefaultTitle(const char* path, OwnedText& title) {
 
 TApplication* Application() { return theApplication; }
 
+bool WithoutDisplay() { return std::strcmp(win::BackendName(), "headless") == 0; }
+
 void ApplicationClassFunction() {
   static uint16_t handle = 0;
   if (theApplication && theApplication->languageObject) {
@@ -291,7 +293,7 @@ void TApplication::Idle() {
 // messages of showing the main form are done, writes the form as a PNG when //snapshot:FILE
 // was given, and ends.
 bool TApplication::FinishHeadlessRun() {
-  if (std::strcmp(win::BackendName(), "headless") != 0) return false;
+  if (!WithoutDisplay()) return false;
   ProcessMessages();
   std::string_view file;
   if (mainForm && mainForm->handle && RuntimeSwitch("snapshot", &file) && !file.empty()) {

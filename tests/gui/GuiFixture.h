@@ -13,6 +13,7 @@
 #include "gui/forms/Application.h"
 #include "gui/forms/Screen.h"
 #include "gui/base/Object.h"
+#include "tools/xbc/Compiler.h"
 #include "tools/xbrun/MemoryModule.h"
 #include "vm/HeapBox.h"
 #include "vm/Item.h"
@@ -24,6 +25,8 @@ class GuiTest : public ::testing::Test {
  protected:
   // Compiles `program` (which may #include "vgui.ch") and starts the run time over it.
   void Start(const std::string& program);
+  // Compiles the source files (the first holds the main procedure) and starts over them.
+  void StartFiles(const std::vector<std::string>& paths);
   void TearDown() override;
 
   // Calls a procedure of the program with numbers and strings; returns the ReturnItem.
@@ -49,7 +52,8 @@ class GuiTest : public ::testing::Test {
   static Item Send(const Item& object, const char* message, const std::vector<Item>& args = {});
 
  private:
-  std::unique_ptr<MemoryModule> program_, library_;
+  void StartModules(std::vector<xbc::CompileResult> modules);
+  std::vector<std::unique_ptr<MemoryModule>> modules_;
   bool started_ = false;
 };
 
