@@ -61,7 +61,7 @@ void GuiTest::StartFiles(const std::vector<std::string>& paths) {
 }
 
 void GuiTest::StartModules(std::vector<xbc::CompileResult> modules) {
-  win::SelectBackend(win::BackendKind::Headless);
+  win::SelectBackend(backend_);
   // The run time's own modules after the program's, as a linked program has them.
   for (const char* file : {"setcentury.prg", "startup.prg", "errorsys.prg", "vgui.prg"})
     modules.push_back(xbc::CompileText(file, ReadFile(std::string(XB_RTL_DIR) + "/" + file)));
@@ -88,6 +88,7 @@ void GuiTest::TearDown() {
     started_ = false;
   }
   win::ShutdownPlatform();
+  win::SelectBackend(win::BackendKind::Headless);
   HooksReset();
   Settings = SetState{};
 }

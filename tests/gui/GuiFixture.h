@@ -17,6 +17,7 @@
 #include "tools/xbrun/MemoryModule.h"
 #include "vm/HeapBox.h"
 #include "vm/Item.h"
+#include "win/Platform.h"
 #include "win/Types.h"
 
 namespace xb::gui::testing {
@@ -53,6 +54,12 @@ class GuiTest : public ::testing::Test {
 
  private:
   void StartModules(std::vector<xbc::CompileResult> modules);
+
+ protected:
+  // The backend the run time starts on (a test of the display sets it before Start).
+  win::BackendKind backend_ = win::BackendKind::Headless;
+
+ private:
   std::vector<std::unique_ptr<MemoryModule>> modules_;
   bool started_ = false;
 };
