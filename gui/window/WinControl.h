@@ -58,6 +58,7 @@ class TWinControl : public TControl {
   void Init(TObject* owner) override;
   void Cleanup() override;
   void RegisterMessages(uint16_t handle) override;
+  void Initialized() override;
   void InsertComponent(TComponent* c) override;
   void RemoveComponent(TComponent* c) override;
   void ColorChanged() override;

@@ -65,6 +65,12 @@ PROCEDURE Files
    oClient:OnDragDrop := {|o, x, y, aFiles| Note(LTrim(Str(Len(aFiles))) + " " + aFiles[1] + " " + aFiles[2])}
 RETURN
 
+FUNCTION AddLater()
+   LOCAL o := TCheckBox():Create(oForm)
+   o:SetPos(5, 5)
+   o:Caption := "Nueva"
+RETURN o
+
 PROCEDURE Hints
    oClient:Hint := "Corto|Largo"
    Application:OnShowHint := {|o, cText| Note("hint " + cText)}
@@ -143,6 +149,17 @@ TEST_F(WindowTest, RecreatingAWindowKeepsCaptionVisibilityAndFocus) {
   EXPECT_EQ(win::GetParent(C("OCLIENT")->handle), form->handle) << "the children moved over";
   EXPECT_EQ(win::GetFocus(), C("OCLIENT")->handle);
   EXPECT_FALSE(win::GetWindowLongA(form->handle, win::GWL_STYLE) & win::WS_THICKFRAME);
+}
+
+TEST_F(WindowTest, AControlAddedToAShownFormShowsAtOnce) {
+  const Item added = Call("ADDLATER");
+  const TWinControl* c = Native<TWinControl>(added);
+  ASSERT_TRUE(c && c->handle);
+  EXPECT_TRUE(win::IsWindowVisible(c->handle));
+  EXPECT_EQ(win::GetParent(c->handle), C("OFORM")->handle);
+  char text[16];
+  win::GetWindowTextA(c->handle, text, sizeof text);
+  EXPECT_STREQ(text, "Nueva");
 }
 
 TEST_F(WindowTest, DroppedFilesArriveAsAnArray) {
