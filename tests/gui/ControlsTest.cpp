@@ -36,18 +36,13 @@ namespace hl = win::headless;
 
 constexpr const char* kProgram = R"(
 #include "vgui.ch"
-MEMVAR aLog, oForm, oButton, oCalendar, oLabel, oBoxed, oEdit, oCheck, oOther
+MEMVAR oForm, oButton, oCalendar, oLabel, oBoxed, oEdit, oCheck, oOther
 
 PROCEDURE Main
 RETURN
 
-FUNCTION Note(c)
-   AAdd(aLog, c)
-RETURN .T.
-
 PROCEDURE Setup(cGlyph)
-   PUBLIC aLog, oForm, oButton, oCalendar, oLabel, oBoxed, oEdit, oCheck, oOther
-   aLog := {}
+   PUBLIC oForm, oButton, oCalendar, oLabel, oBoxed, oEdit, oCheck, oOther
    Set(4, "dd/mm/yyyy")
    oForm := TForm():Create(Application)
    oForm:SetBounds(50, 50, 500, 320)

@@ -45,10 +45,24 @@ Item Str(const char* text) {
   return it;
 }
 
+// What the test programs' event blocks write to: the public array ALOG, through NOTE(text).
+constexpr const char* kLogModule = R"(
+MEMVAR aLog
+INIT PROCEDURE
+   PUBLIC aLog
+   aLog := {}
+RETURN
+
+FUNCTION Note(cText)
+   AAdd(aLog, cText)
+RETURN .T.
+)";
+
 void GuiTest::Start(const std::string& source) {
   const std::string rtl = XB_RTL_DIR;
   std::vector<xbc::CompileResult> modules;
   modules.push_back(xbc::CompileText("test.prg", source, {{"vgui.ch", ReadFile(rtl + "/vgui.ch")}}));
+  modules.push_back(xbc::CompileText("testlog.prg", kLogModule));
   StartModules(std::move(modules));
 }
 

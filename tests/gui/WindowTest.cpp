@@ -26,18 +26,13 @@ namespace hl = win::headless;
 
 constexpr const char* kProgram = R"(
 #include "vgui.ch"
-MEMVAR aLog, oForm, oTop, oBottom, oClient, oSecond, oEdit
+MEMVAR oForm, oTop, oBottom, oClient, oSecond, oEdit
 
 PROCEDURE Main
 RETURN
 
-FUNCTION Note(c)
-   AAdd(aLog, c)
-RETURN .T.
-
 PROCEDURE Setup
-   PUBLIC aLog, oForm, oTop, oBottom, oClient, oSecond, oEdit
-   aLog := {}
+   PUBLIC oForm, oTop, oBottom, oClient, oSecond, oEdit
    oForm := TForm():Create(Application)
    oForm:SetBounds(40, 40, 300, 200)
    oForm:ClientWidth := 400

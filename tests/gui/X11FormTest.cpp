@@ -20,18 +20,13 @@ using Log = std::vector<std::string>;
 
 constexpr const char* kProgram = R"(
 #include "vgui.ch"
-MEMVAR aLog, oForm, oEdit, oCheck, oButton
+MEMVAR oForm, oEdit, oCheck, oButton
 
 PROCEDURE Main
 RETURN
 
-FUNCTION Note(c)
-   AAdd(aLog, c)
-RETURN .T.
-
 PROCEDURE Setup
-   PUBLIC aLog, oForm, oEdit, oCheck, oButton
-   aLog := {}
+   PUBLIC oForm, oEdit, oCheck, oButton
    oForm := TForm():Create(Application)
    oForm:SetBounds(100, 100, 300, 200)
    oForm:Caption := "Prueba"
