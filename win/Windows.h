@@ -25,6 +25,7 @@
 #include "win/Paint.h"
 #include "win/PictureLoader.h"
 #include "win/Platform.h"
+#include "win/Print.h"
 #include "win/Rect.h"
 #include "win/Registry.h"
 #include "win/Resource.h"

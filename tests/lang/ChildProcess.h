@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +62,9 @@ class ChildProcess {
     }
     return value;
   }
+
+  // Parent: the child's process id (to signal it).
+  pid_t Pid() const { return pid_; }
 
   // Parent: closes its ends (the child's Receive answers -1) and waits; the exit status.
   int Wait() {

@@ -116,6 +116,8 @@ Stmt* Parser::ParseStatement() {
     return s;
   }
   if (AtKeyword("SET")) { Next(); return ParseSet(pos); }
+  if (Stmt* s = ParseDatabaseCommand(pos)) return s;
+  if (Stmt* s = ParseOrderCommand(pos)) return s;
   return ParseExpressionStatement();
 }
 
@@ -261,6 +263,10 @@ Stmt* Parser::ParseSet(SourcePos pos) {
                                          {"SOFTSEEK", kSetSoftSeek}, {"UNIQUE", kSetUnique}, {"DELETED", kSetDeleted}};
   std::string word = Name();
   Stmt* s = m_.NewStmt(St::Expr, pos);
+  if ((s->expr = ParseSetOrderCommand(word, pos))) {
+    EndOfStatement();
+    return s;
+  }
   Expr* call = m_.NewExpr(Ex::Call, pos);
   s->expr = call;
   auto number = [&](int v) {
@@ -276,6 +282,7 @@ Stmt* Parser::ParseSet(SourcePos pos) {
     if (At(Tok::LParen)) return ParsePrimary();
     Fail("expected ON, OFF or (expression)");
   };
+  if (Stmt* database = ParseSetDatabase(word, pos)) return database;
   if (word == "CENTURY") {
     call->name = "__SETCENTURY";
     call->args.push_back(onOff());

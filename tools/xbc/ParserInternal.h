@@ -1,6 +1,6 @@
 // The parser's shared declarations: the Parser class whose members the Parse*.cpp files define
 // by family (Parser.cpp: units and classes; ParseDeclarations.cpp; ParseStatements.cpp;
-// ParseExpressions.cpp; ParseCommands.cpp), the syntax-error record and the token predicates they share.
+// ParseExpressions.cpp; ParseCommands.cpp; ParseDatabase.cpp), the syntax-error record and the token predicates they share.
 // Only those files include it; everyone else uses Parser.h.
 //
 // Operator precedence, lowest first: assignments (right to left); .OR.; .AND.; .NOT.;
@@ -149,9 +149,25 @@ class Parser {
   Stmt* ParseWith(SourcePos pos);
   Stmt* ParseDo(SourcePos pos);
   Stmt* ParseSet(SourcePos pos);
+  // Commands of indexes and orders (ParseOrderCommands.cpp): null when the statement (or the
+  // SET word) is none of them.
+  Stmt* ParseOrderCommand(SourcePos pos);
+  Expr* ParseSetOrderCommand(const std::string& word, SourcePos pos);
+  Expr* ParseIndexOn(SourcePos pos);
+  Expr* ParseFileName();
+  std::pair<Expr*, Expr*> ParseExpressionAndText();
+  std::string TokensText(size_t from, size_t to) const;
+  Expr* CallOf(const char* name, std::vector<Expr*> args, SourcePos pos);
+  Expr* TextOf(const std::string& text, SourcePos pos);
+  Expr* BlockOf(Expr* body, SourcePos pos);
   Stmt* ParseExpressionStatement();
   // DEFAULT ... TO, STORE ... TO and RUN (ParseCommands.cpp); false when the line is none of them.
   bool ParseLibraryCommand(std::vector<Stmt*>& out);
+  // The database commands (ParseDatabase.cpp): null when the line is none of them. SET words
+  // of the database (FILTER, RELATION) after SET.
+  friend class DatabaseCommands;
+  Stmt* ParseDatabaseCommand(SourcePos pos);
+  Stmt* ParseSetDatabase(const std::string& word, SourcePos pos);
   void ConsumeCloser(const char* closer, std::initializer_list<const char*> endWords);
 
   // Expressions.
