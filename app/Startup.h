@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "lang/CommandLine.h"  // the program's arguments and run-time switches
+
 namespace xb {
 
 // The whole program: start-up, INIT procedures, main procedure, termination. Modules built in
@@ -28,12 +30,5 @@ uint16_t Terminate(uint16_t code);
 uint16_t ErrorLevel();
 void SetErrorLevel(uint16_t level);
 
-// The program's arguments: every command-line token after the program name that does not
-// begin with "//".
-int ProgramArgumentCount();
-const char* const* ProgramArguments();
-// Whether the run-time switch //name (or //name:value) was given; `value` receives what follows
-// the colon.
-bool RuntimeSwitch(std::string_view name, std::string_view* value = nullptr);
 
 }  // namespace xb

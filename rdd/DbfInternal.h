@@ -43,6 +43,20 @@ inline Status DbfResolve(WorkArea* area) {
 // makes the buffer hot. *change is false (and nothing is done) off the table's records.
 Status DbfPrepareChange(DbfArea* area, bool* change);
 
+// Mode words of the opens and creates of tables and indexes (OpenFlags): exclusive or shared
+// use, plus read-write access unless read-only; a create.
+inline constexpr uint16_t kModeExclusive = 0x1090;
+inline constexpr uint16_t kModeShared = 0x10C0;
+inline constexpr uint16_t kModeReadWrite = 0x0002;
+inline constexpr uint16_t kModeCreate = 0x1182;
+
+// Opens (or creates) a file of the area with the retry rule: the error (subcode, the file
+// layer's gencode, CANRETRY and CANDEFAULT) is raised through the area while its answer is
+// retry. Answers the handle, or kNoFile with the final answer in *status (kRddFailure for the
+// default). The name opened is FileOpenSearchName() afterwards.
+FileHandle DbfOpenWithRetry(WorkArea* area, const char* name, const char* extension, uint16_t mode, uint16_t subcode,
+                            Status* status);
+
 // Header and end of data (DbfTable.cpp).
 Status DbfWriteHeader(DbfArea* area);
 Status DbfWriteEnd(DbfArea* area);

@@ -19,12 +19,6 @@
 namespace xb {
 namespace {
 
-// Mode words of the opens and creates (OpenFlags).
-constexpr uint16_t kModeExclusive = 0x1090;
-constexpr uint16_t kModeShared = 0x10C0;
-constexpr uint16_t kModeReadWrite = 0x0002;
-constexpr uint16_t kModeCreate = 0x1182;
-
 char* CopyText(const char* text) {
   const size_t n = std::strlen(text);
   char* copy = static_cast<char*>(MemAlloc(n + 1));
@@ -42,28 +36,6 @@ void MemoNameOf(const char* dbf, char* out, size_t size) {
   char drive[kDriveSize], folder[kFolderSize], name[kNamePartSize];
   SplitFileName(dbf, drive, folder, name, nullptr);
   std::snprintf(out, size, "%s%s%s.dbt", drive, folder, name);
-}
-
-// Opens (or creates) a file of the table with the retry rule: the error is raised through the
-// area while its answer is retry. Answers the handle, or kNoFile with the final answer in *status.
-FileHandle OpenWithRetry(DbfArea* area, const char* name, const char* extension, uint16_t mode, uint16_t subcode,
-                         Status* status) {
-  ErrorRecord record = AreaErrorRecord(subcode, 0, kCanRetry | kCanDefault);
-  for (;;) {
-    FileHandle h = FileOpenSearch(name, extension, mode, nullptr, &record);
-    if (h.Valid()) {
-      *status = kRddOk;
-      return h;
-    }
-    char filename[1024];
-    std::snprintf(filename, sizeof filename, "%s", record.filename ? record.filename : name);
-    record.filename = filename;
-    *status = Ops(area).Error(area, record);
-    if (*status != kRddRetry) {
-      if (*status == kRddOk) *status = kRddFailure;  // the default: the open did not happen
-      return kNoFile;
-    }
-  }
 }
 
 Status Corrupt(DbfArea* area, const char* filename) {
@@ -130,6 +102,26 @@ Status ReadDescriptors(DbfArea* area) {
 }
 
 }  // namespace
+
+FileHandle DbfOpenWithRetry(WorkArea* area, const char* name, const char* extension, uint16_t mode, uint16_t subcode,
+                         Status* status) {
+  ErrorRecord record = AreaErrorRecord(subcode, 0, kCanRetry | kCanDefault);
+  for (;;) {
+    FileHandle h = FileOpenSearch(name, extension, mode, nullptr, &record);
+    if (h.Valid()) {
+      *status = kRddOk;
+      return h;
+    }
+    char filename[1024];
+    std::snprintf(filename, sizeof filename, "%s", record.filename ? record.filename : name);
+    record.filename = filename;
+    *status = Ops(area).Error(area, record);
+    if (*status != kRddRetry) {
+      if (*status == kRddOk) *status = kRddFailure;  // the default: the open did not happen
+      return kNoFile;
+    }
+  }
+}
 
 // ---- header ---------------------------------------------------------------------------------
 
@@ -238,7 +230,7 @@ Status DbfOpen(WorkArea* w, const OpenInfo& info) {
   area->readOnly = info.readOnly != 0;
   const uint16_t access = area->readOnly ? 0 : kModeReadWrite;
   Status status = kRddOk;
-  area->dbf = OpenWithRetry(area, info.table, ".dbf", static_cast<uint16_t>((area->shared ? kModeShared : kModeExclusive) | access),
+  area->dbf = DbfOpenWithRetry(area, info.table, ".dbf", static_cast<uint16_t>((area->shared ? kModeShared : kModeExclusive) | access),
                             kSubOpenDbf, &status);
   if (!area->dbf.Valid()) {
     Ops(w).Close(w);
@@ -260,7 +252,7 @@ Status DbfOpen(WorkArea* w, const OpenInfo& info) {
   if (area->hasMemo) {
     char memo[1024];
     MemoNameOf(area->dbfName, memo, sizeof memo);
-    area->dbt = OpenWithRetry(area, memo, ".dbt", static_cast<uint16_t>((area->shared ? 0x18C0 : 0x1890) | access), kSubOpenDbt, &status);
+    area->dbt = DbfOpenWithRetry(area, memo, ".dbt", static_cast<uint16_t>((area->shared ? 0x18C0 : 0x1890) | access), kSubOpenDbt, &status);
     if (!area->dbt.Valid()) {
       Ops(w).Close(w);
       return status;
@@ -328,7 +320,7 @@ Status DbfCreate(WorkArea* w, const OpenInfo& info) {
   }
   area->headerLength = kDbfDescriptorSize * area->fieldCount + kDbfHeaderSize + 2;
   Status status = kRddOk;
-  area->dbf = OpenWithRetry(area, info.table, ".dbf", kModeCreate, kSubCreateDbf, &status);
+  area->dbf = DbfOpenWithRetry(area, info.table, ".dbf", kModeCreate, kSubCreateDbf, &status);
   if (!area->dbf.Valid()) return status;
   ReplaceName(area->dbfName, FileOpenSearchName());
   // Header, descriptors, 0x0D 0x00 0x1A in one write.
@@ -350,7 +342,7 @@ Status DbfCreate(WorkArea* w, const OpenInfo& info) {
   if (status == kRddOk && area->hasMemo) {
     char memo[1024];
     MemoNameOf(area->dbfName, memo, sizeof memo);
-    area->dbt = OpenWithRetry(area, memo, ".dbt", static_cast<uint16_t>(kModeCreate | 0x0800), kSubCreateDbt, &status);
+    area->dbt = DbfOpenWithRetry(area, memo, ".dbt", static_cast<uint16_t>(kModeCreate | 0x0800), kSubCreateDbt, &status);
     if (area->dbt.Valid()) {
       ReplaceName(area->dbtName, FileOpenSearchName());
       lastCreated = area->dbtName;

@@ -16,8 +16,12 @@ void CallSymbolFunction(Symbol* s) {
   s->function();
 }
 
-template <CallKind kind>
-uint16_t CallSequenceOf(uint16_t n) {
+namespace {
+
+// The call sequence; a send calls `resolved` when it is known already (kResolved), else what
+// the object system resolves.
+template <CallKind kind, bool kResolved>
+uint16_t Sequence(uint16_t n, NativeFunction resolved) {
   CallStatus = 0;
   SetNil(ReturnItem());
 
@@ -38,7 +42,8 @@ uint16_t CallSequenceOf(uint16_t n) {
   constexpr bool evaluation = kind == CallKind::Eval || kind == CallKind::Block;
   if constexpr (kind == CallKind::Send) {
     CalledSymbol = symbol;
-    Hooks.methodResolve()();
+    if constexpr (kResolved) resolved();
+    else Hooks.methodResolve()();
   } else if constexpr (evaluation) {
     BlockEval();
   } else {
@@ -67,6 +72,15 @@ uint16_t CallSequenceOf(uint16_t n) {
   }
   return CallStatus;
 }
+
+}  // namespace
+
+template <CallKind kind>
+uint16_t CallSequenceOf(uint16_t n) {
+  return Sequence<kind, false>(n, nullptr);
+}
+
+uint16_t SendSequence(uint16_t n, NativeFunction handler) { return Sequence<CallKind::Send, true>(n, handler); }
 
 template uint16_t CallSequenceOf<CallKind::Do>(uint16_t);
 template uint16_t CallSequenceOf<CallKind::Function>(uint16_t);

@@ -40,6 +40,9 @@ extern template uint16_t CallSequenceOf<CallKind::Send>(uint16_t);
 extern template uint16_t CallSequenceOf<CallKind::Eval>(uint16_t);
 extern template uint16_t CallSequenceOf<CallKind::Block>(uint16_t);
 
+// The call sequence of a send whose handler is already resolved (the interpreter's caches).
+uint16_t SendSequence(uint16_t n, NativeFunction handler);
+
 // Native forms. Each returns CallStatus (0, or 0xFFFF when the callee was abandoned) and
 // leaves the result in the ReturnItem.
 uint16_t DoProc(uint16_t n);
@@ -56,7 +59,7 @@ inline uint32_t FrameCallerIndex(const Item* frame) { return uint32_t(frame[0].w
 
 // Step 2 of the call sequence: the caller's counts, flags and line into its own frame (with
 // no call running, native code at the top, there is no frame to save into).
-inline void SaveCallerState(Item* caller) {
+[[gnu::always_inline]] inline void SaveCallerState(Item* caller) {
   if (caller == StackBase) return;
   caller[0].word4 = static_cast<uint16_t>(uint8_t(ParamCount) | (uint16_t(LocalCount) << 8));
   caller[1].word2 = FrameFlags;
@@ -64,7 +67,7 @@ inline void SaveCallerState(Item* caller) {
 }
 
 // Step 3: the callee's frame with n arguments starts, called from `caller`.
-inline void StartCallee(const Item* caller, Item* frame, uint16_t n) {
+[[gnu::always_inline]] inline void StartCallee(const Item* caller, Item* frame, uint16_t n) {
   // The caller pushed the callee's Symbol, self and the arguments above its own frame.
   XB_ASSERT(frame > caller && frame + n + 1 <= StackLimit && frame[0].type == kSymbol);
   const uint32_t callerIndex = static_cast<uint32_t>(caller - StackBase);
@@ -79,7 +82,7 @@ inline void StartCallee(const Item* caller, Item* frame, uint16_t n) {
 }
 
 // Step 6: the caller's state back from its frame.
-inline void RestoreCallerState(Item* caller) {
+[[gnu::always_inline]] inline void RestoreCallerState(Item* caller) {
   CurrentFrame = caller;
   if (caller != StackBase) {
     ParamCount = caller[0].word4 & 0xFF;

@@ -19,14 +19,14 @@ namespace xb {
 void BlockEval();
 // What BlockEval does before it runs the pcode of the block `record` evaluated in `frame`:
 // the frame reports the creator's Symbol and runs with its statics and local count.
-inline void BlockPrologue(Item* frame, const BlockRecord* record) {
+[[gnu::always_inline]] inline void BlockPrologue(Item* frame, const BlockRecord* record) {
   FrameProcedure(frame) = record->creator;
   StaticsBase = record->staticsBase;
   LocalCount = record->localCount;
 }
 // For a block in the module image, then: the frame whose locals it uses, or its detached
 // locals (in frame[0]) once that frame has returned.
-inline void BlockLocals(Item* frame, BlockRecord* record) {
+[[gnu::always_inline]] inline void BlockLocals(Item* frame, BlockRecord* record) {
   const Item& detached = record->detached;
   if (IsArray(detached) && (detached.value.box->flags & kBoxDetachedLocals)) record->localsFrame = nullptr;
   if (record->localsFrame) {

@@ -16,7 +16,7 @@ namespace xb {
 #define XB_FAST_PATHS(X)                                                                      \
   X(NOP) X(NOP2) X(LINE) X(POLL)                                                              \
   X(PUSHLOCAL) X(POPLOCAL) X(PUSHSTATIC) X(POPSTATIC) X(PUSHINT) X(PUSHWORD) X(PUSHDBL)       \
-  X(ZERO) X(ONE) X(NIL) X(TRUE) X(FALSE) X(POP) X(DUP) X(FRAME) X(POPRETVAL)                \
+  X(ZERO) X(ONE) X(NIL) X(TRUE) X(FALSE) X(POP) X(DUP) X(FRAME) X(POPRETVAL) X(QSELF)       \
   X(JUMP) X(JUMPFALSE) X(JUMPTRUE)                                                            \
   X(PUSHSYM) X(PUSHFUNCSYM) X(FUNCTION) X(DO) X(SEND) X(EVAL) X(PUSHBLOCK)                    \
   X(ENDPROC) X(ENDBLOCK)                                                                      \

@@ -69,13 +69,14 @@ bool NoAreaInUse(uint16_t) { return false; }
 constexpr RuntimeHooks kDefaults = {
     &DefaultLaunch,       &DefaultLaunchSubst, &DefaultNoVariable, &DefaultNoAlias,
     &DefaultNoFunction,   &DefaultNoMethod,    &DefaultInternalError, &DefaultErrorOut,
-    &DefaultQuit,         &DefaultMethodResolve, nullptr,           &NoFieldGet,
-    &NoFieldPut,          &NoAreaInUse,
+    &DefaultQuit,         &DefaultMethodResolve, nullptr,           nullptr,
+    &NoFieldGet,          &NoFieldPut,         &NoAreaInUse,
 };
 
 }  // namespace
 
 RuntimeHooks Hooks = kDefaults;
+uint32_t SendCacheEpoch = 1;
 
 void HooksReset() { Hooks = kDefaults; }
 

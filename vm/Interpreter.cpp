@@ -492,8 +492,81 @@ fast_FUNCTION:
 fast_DO:
   PROCEDURE_CALL(CallKind::Do);
 
+  // A send to an object resolves through the cache of its instruction: instance variables
+  // are read and written here (the accessors call nothing and raise nothing, so no frame of
+  // theirs is ever seen), methods written in the language run in this invocation, any other
+  // handler is called through the call sequence without resolving again.
 fast_SEND:
+  if constexpr (kQuick) {
+    const uint16_t n = ReadU16(pc + 1);
+    Item* const frame = sp - n - 1;
+    Item& receiver = frame[1];
+    if (frame[0].type != kSymbol || receiver.type != kArray || !receiver.value.box->classHandle || !Hooks.resolveSend)
+      goto send;
+    HeapBox* const object = receiver.value.box;
+    Symbol* const message = frame[0].value.symbol;
+    SendCache& cache = QuickSendCache(bias, pc);
+    if (cache.epoch != SendCacheEpoch || cache.classHandle != object->classHandle ||
+        cache.context != ContextClass(receiver) || cache.message != message) {
+      if (!Hooks.resolveSend(receiver, message, table, cache.target)) goto send;
+      cache.epoch = SendCacheEpoch;
+      cache.classHandle = object->classHandle;
+      cache.context = ContextClass(receiver);
+      cache.message = message;
+    }
+    const SendTarget& target = cache.target;
+    switch (target.kind) {
+      case SendKind::InstanceGet:
+      case SendKind::InstanceSet: {
+        Item* const slot = target.index && target.index <= object->length ? &static_cast<Item*>(object->data)[target.index - 1] : nullptr;
+        Item result{};
+        if (target.kind == SendKind::InstanceGet) {
+          if (slot) result = *slot;
+        } else {
+          if (n) result = Deref(frame[2]);
+          if (slot) AssignValue(*slot, result);
+        }
+        CallStatus = 0;
+        SetNil(*StackBase);
+        *frame = result;
+        sp = frame;
+        pc += 3;
+        DISPATCH();
+      }
+      case SendKind::Method:
+      case SendKind::MethodSelf: {
+        Symbol* const implementation = target.implementation;
+        QuickCode* const callee = implementation->quick;
+        if (!callee || callee->entry != target.implementationEntry || implementation->function != target.implementationEntry)
+          break;
+        BEGIN_CALL(CallKind::Send, target.kind == SendKind::Method ? ActivationTail::Method : ActivationTail::MethodSelf, frame, n);
+        FrameProcedure(frame) = message;
+        SetContextClass(receiver, target.definingClass);
+        CalledSymbol = implementation;
+        ENTER(implementation->pcode, implementation->module, callee, frame);
+      }
+      case SendKind::Call:
+        break;
+    }
+    pc += 3;
+    SAVE();
+    status = SendSequence(n, target.handler);
+    LOAD();
+    if (status) {
+      op = pc - 3;
+      goto failed;
+    }
+    DISPATCH();
+  }
+send: __attribute__((unused));
   CALL(CallKind::Send);
+
+fast_QSELF: {
+  const Item self = IsRef(fp[1]) ? Deref(fp[1]) : fp[1];
+  *PUSH_SLOT() = self;
+  ++pc;
+  DISPATCH();
+}
 
 fast_EVAL:
   if constexpr (kQuick) {

@@ -164,7 +164,7 @@ uint16_t LineForm(uint16_t next) {
 
 QuickCode* QuickBuild(const uint8_t* pcode, uint32_t length, ModuleSymbol* table, void* const* labels) {
   auto* q = static_cast<QuickCode*>(MemAlloc(sizeof(QuickCode)));
-  *q = QuickCode{nullptr, pcode, table, length, nullptr, 0, allTables};
+  *q = QuickCode{nullptr, pcode, table, length, nullptr, 0, nullptr, allTables};
   allTables = q;
   if (length == 0) return q;
 
@@ -178,6 +178,14 @@ QuickCode* QuickBuild(const uint8_t* pcode, uint32_t length, ModuleSymbol* table
       if (starts[pos] && pcode[pos] == op::LINE) forms[pos] = LineForm(forms[pos + 3]);
     auto* entries = static_cast<void**>(MemAlloc(size_t(length) * sizeof(void*)));
     for (uint32_t pos = 0; pos < length; ++pos) entries[pos] = labels[forms[pos]];
+    uint32_t sends = 0;
+    for (uint32_t pos = 0; pos < length; ++pos) sends += starts[pos] && pcode[pos] == op::SEND;
+    if (sends) {
+      q->sends = static_cast<SendCache*>(MemAllocZero(sends * sizeof(SendCache)));
+      SendCache* next = q->sends;
+      for (uint32_t pos = 0; pos < length; ++pos)
+        if (starts[pos] && pcode[pos] == op::SEND) entries[pos + 1] = next++;
+    }
     q->entries = entries;
     q->bias = reinterpret_cast<uintptr_t>(entries) - reinterpret_cast<uintptr_t>(pcode) * sizeof(void*);
     MemFree(forms);
@@ -190,6 +198,7 @@ void QuickFreeAll() {
   while (QuickCode* q = allTables) {
     allTables = q->next;
     MemFree(q->entries);
+    MemFree(q->sends);
     MemFree(q);
   }
 }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "vm/Hooks.h"
 #include "vm/Module.h"
 #include "vm/Symbol.h"
 
@@ -75,6 +76,18 @@ enum QuickForm : uint16_t {
 #undef XB_LINE_PLAIN_ENUM
 };
 
+// The cache of one SEND instruction: the last resolution made there, valid while the
+// receiver's class and context class, the message and SendCacheEpoch are those it was made
+// for (the sending module is always the one the pcode belongs to). The entry of the SEND's
+// first operand byte, which control never reaches, points at it.
+struct SendCache {
+  uint32_t epoch;  // 0 while empty
+  uint16_t classHandle;
+  uint16_t context;
+  Symbol* message;
+  SendTarget target;
+};
+
 struct QuickCode {
   NativeFunction entry;   // the function the procedure is entered through (Symbol::function)
   const uint8_t* pcode;
@@ -82,12 +95,18 @@ struct QuickCode {
   uint32_t length;        // bytes of pcode
   void** entries;         // one per pcode byte; null when the pcode is run byte by byte
   uintptr_t bias;         // entries - pcode * sizeof(void*), so the entry of pc is at bias + pc * 8
+  SendCache* sends;       // one per SEND instruction
   QuickCode* next;        // every side table, for shutdown
 };
 
 // The entry the interpreter dispatches on at pc.
 inline void* QuickEntry(uintptr_t bias, const uint8_t* pc) {
   return *reinterpret_cast<void* const*>(bias + reinterpret_cast<uintptr_t>(pc) * sizeof(void*));
+}
+
+// The cache of the SEND instruction at pc.
+inline SendCache& QuickSendCache(uintptr_t bias, const uint8_t* pc) {
+  return *static_cast<SendCache*>(QuickEntry(bias, pc + 1));
 }
 
 // Builds the side table of `pcode` from a table of loop addresses indexed by QuickForm. Returns a table whose `entries` are

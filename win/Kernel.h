@@ -41,6 +41,14 @@ inline constexpr DWORD ERROR_BADKEY = 1010;
 DWORD GetLastError();
 void SetLastError(DWORD code);
 
+inline constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+inline constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
+// The system's text (Spanish, ending in CR LF) for an error number of this layer into the
+// caller's buffer (FORMAT_MESSAGE_FROM_SYSTEM; no inserts, no allocated buffers); answers the
+// characters written, 0 for unknown numbers or a buffer too small.
+DWORD FormatMessageA(DWORD flags, const void* source, DWORD code, DWORD language, LPSTR buffer, DWORD size,
+                     void* arguments);
+
 // ---- The program's module ----
 
 // The program's instance handle for a null name; a loaded library's for its name (any

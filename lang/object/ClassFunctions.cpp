@@ -132,6 +132,7 @@ void ClassDefFunction() {
     c->bindObject = super->bindObject;
     c->createNative = super->createNative;
     c->pendingNative = superInstance->value.box->native;
+    SendCachesInvalidate();
   } else {
     handle = ClassCreate(128, name);
     ClassGet(handle)->identity = identity;
@@ -164,6 +165,7 @@ void ClassDatFunction() {
       e->definingIdentity = c->identity;
     }
   }
+  SendCachesInvalidate();
 }
 
 void ClassMetFunction() {
@@ -198,6 +200,7 @@ void ClassMetFunction() {
   e->definingIdentity = ClassGet(h)->identity;
   e->implementation = function;
   e->implementationSymbol = symbol;
+  SendCachesInvalidate();
 }
 
 void ClassObjFunction() {
@@ -224,6 +227,23 @@ void ClassObjFunction() {
 }
 
 }  // namespace
+
+void DescribeSend(const MethodEntry& e, SendTarget& out) {
+  out = SendTarget{e.handler};
+  const bool instanceVariable = e.kind == 0;
+  if (e.handler == &VariableGet && instanceVariable) {
+    out.kind = SendKind::InstanceGet;
+    out.index = e.index;
+  } else if (e.handler == &VariableSet && instanceVariable) {
+    out.kind = SendKind::InstanceSet;
+    out.index = e.index;
+  } else if ((e.handler == &MethodCall<false> || e.handler == &MethodCall<true>) && e.implementation && e.implementationSymbol) {
+    out.kind = e.handler == &MethodCall<true> ? SendKind::MethodSelf : SendKind::Method;
+    out.definingClass = e.definingClass;
+    out.implementation = e.implementationSymbol;
+    out.implementationEntry = e.implementation;
+  }
+}
 
 XB_NATIVE_MODULE(ClassFunctions,
                  {"__CLASSDEF", &ClassDefFunction},

@@ -103,6 +103,7 @@ uint16_t ClassCreate(uint16_t initialCapacity, Symbol* name) {
   NewArray(*c->classVars, 0, 0);
   c->unknownMessage = Hooks.raiseNoMethod;
   classes[classCount++] = c;
+  SendCachesInvalidate();
   return classCount;
 }
 
@@ -137,6 +138,7 @@ MethodEntry* ClassAddMethod(uint16_t handle, Symbol* message, NativeFunction han
     XB_ASSERT(position + 1 == c->methodCount || c->methods[position + 1].key <= e->key);
   }
   e->handler = handler;
+  SendCachesInvalidate();
   return e;
 }
 
@@ -161,6 +163,17 @@ NativeFunction MethodResolve() {
   return Hooks.raiseNoMethod;
 }
 
+bool ResolveSend(const Item& receiver, Symbol* message, ModuleSymbol* module, SendTarget& out) {
+  if (!IsObject(receiver)) return false;
+  const uint16_t context = ContextClass(receiver);
+  const MethodEntry* e = context ? ClassFindMethod(context, message) : nullptr;
+  // Unknown messages and protected entries depend on more (the class's fallback, the sender).
+  if (!e || e->scope == kScopeProtected) return false;
+  if (e->scope == kScopeHidden && reinterpret_cast<uintptr_t>(module) != e->definingIdentity) return false;
+  DescribeSend(*e, out);
+  return true;
+}
+
 void ClassNameFunction() {
   const Item& v = Deref(CurrentFrame[1]);
   const char* name = "NIL";
@@ -183,6 +196,7 @@ void ObjectSystemStart() {
   classNameSymbol = SymbolFind("CLASSNAME");
   classHandleSymbol = SymbolFind("CLASSH");
   Hooks.methodResolve = &MethodResolve;
+  Hooks.resolveSend = &ResolveSend;
 }
 
 void ClassesFree() {
@@ -198,6 +212,7 @@ void ClassesFree() {
   classCount = classCapacity = 0;
   classNameSymbol = classHandleSymbol = nullptr;
   InstallHandler(op::QSUPER, nullptr);
+  SendCachesInvalidate();
 }
 
 }  // namespace xb

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "vm/Hooks.h"
 #include "vm/Item.h"
 #include "vm/Module.h"
 
@@ -69,6 +70,12 @@ MethodEntry* ClassFindMethod(uint16_t handle, const Symbol* message);
 const char* ClassName(uint16_t handle);
 // The function to call for the message in frame[0] sent to frame[1] (installed as the VM's hook).
 NativeFunction MethodResolve();
+// What MethodResolve answers for `message` sent to `receiver` by code of `module`, when that
+// depends on nothing else (installed as the VM's hook for its send caches). Whoever changes a
+// class or a method entry calls SendCachesInvalidate (ClassCreate and ClassAddMethod do).
+bool ResolveSend(const Item& receiver, Symbol* message, ModuleSymbol* module, SendTarget& out);
+// The SendTarget of an entry: what its handler does, when the interpreter may do it itself.
+void DescribeSend(const MethodEntry& entry, SendTarget& out);
 // Installs message resolution into the VM (start-up, after the symbol table exists).
 void ObjectSystemStart();
 // Releases every class and gives the super-reference opcode back (shutdown).

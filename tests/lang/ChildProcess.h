@@ -62,6 +62,9 @@ class ChildProcess {
     return value;
   }
 
+  // Parent: the child's process id (to signal it).
+  pid_t Pid() const { return pid_; }
+
   // Parent: closes its ends (the child's Receive answers -1) and waits; the exit status.
   int Wait() {
     if (child_ || pid_ <= 0) return -1;

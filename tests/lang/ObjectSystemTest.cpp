@@ -148,6 +148,9 @@ class CompiledClassesTest : public ObjectSystemTest {
         .Op(op::PUSHSYM, "SUM").Op(op::PUSHLOCAL, 2).Op(op::SEND, 0)
         .Op(op::PUSHSYM, "Z").Op(op::PUSHLOCAL, 1).Op(op::SEND, 0)
         .Op(op::PLUS).Op(op::POPRETVAL).Op(op::ENDPROC);
+    // SEND(o, message): RETURN o:message, from one SEND instruction (whose cache is tested).
+    module_.Procedure("SEND").Frame(2, 0).Op(op::PUSHSYM, "SUM").Op(op::POP)
+        .Op(op::PUSHLOCAL, 2).Op(op::MACROSYMBOL).Op(op::PUSHLOCAL, 1).Op(op::SEND, 0).Op(op::POPRETVAL).Op(op::ENDPROC);
     // A block of this module: the module marker and implementation argument.
     module_.Procedure("MARKER").Block([](Assembler& b) { b.Op(op::NIL).Op(op::ENDBLOCK); }).Op(op::POPRETVAL).Op(op::ENDPROC);
     StartLang({&module_});
@@ -226,6 +229,38 @@ TEST_F(CompiledClassesTest, HiddenMethodIsUnknownOutsideItsModule) {
   Send(*p, "SUM");
   EXPECT_EQ(raised, 1);
   ItemRelease(p);
+}
+
+// The same SEND instruction sees every change to the classes it has resolved sends for.
+TEST_F(CompiledClassesTest, ASendFindsWhatChangedSinceItsLastResolution) {
+  Item* p = New(point_);
+  Item* q = New(point3_);
+  Send(*p, "_X", {Int(3)});
+  Send(*p, "_Y", {Int(4)});
+  Send(*q, "_X", {Int(1)});
+  Send(*q, "_Y", {Int(2)});
+  auto send = [](const Item* object, const char* message) { return CallFunction("SEND", {Item_(*object), Str(message)}); };
+  EXPECT_EQ(NumberAsInt(send(p, "SUM")), 7);
+  EXPECT_EQ(NumberAsInt(send(p, "SUM")), 7);
+  EXPECT_EQ(NumberAsInt(send(q, "SUM")), 103);  // another class at the same instruction
+  EXPECT_EQ(NumberAsInt(send(p, "SUM")), 7);
+
+  // A method replaced after the send was resolved.
+  ClassAddMethod(static_cast<uint16_t>(point_), SymbolFind("SUM"), [] { RetLong(99); });
+  EXPECT_EQ(NumberAsInt(send(p, "SUM")), 99);
+  EXPECT_EQ(NumberAsInt(send(q, "SUM")), 199);  // POINT3's own method, whose Super:SUM() is the new one
+
+  // An instance variable read by the instruction becomes a method.
+  EXPECT_EQ(NumberAsInt(send(p, "X")), 3);
+  ClassAddMethod(static_cast<uint16_t>(point_), SymbolFind("X"), [] { RetLong(42); });
+  EXPECT_EQ(NumberAsInt(send(p, "X")), 42);
+  // Messages added to the class's table (which moves its entries).
+  EXPECT_EQ(NumberAsInt(send(p, "Y")), 4);
+  for (int i = 0; i < 200; ++i) ClassAddMethod(static_cast<uint16_t>(point_), SymbolFind(("M" + std::to_string(i)).c_str()), &Marker);
+  EXPECT_EQ(NumberAsInt(send(p, "Y")), 4);
+  EXPECT_EQ(NumberAsInt(send(q, "SUM")), 199);
+  ItemRelease(p);
+  ItemRelease(q);
 }
 
 TEST_F(CompiledClassesTest, BadArgumentsDoNothing) {

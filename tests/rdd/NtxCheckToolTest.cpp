@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/rdd/NtxTestSupport.h"
+#include "tests/rdd/NtxFixture.h"
 
 namespace xb::testing {
 namespace {
@@ -53,6 +53,31 @@ TEST(NtxCheckToolTest, ReportsSoundDamagedAndMissingFiles) {
 
   run = RunNtxcheck(f.path() + ".missing");
   EXPECT_EQ(run.status, 2) << run.output;
+}
+
+class NtxCheckTableTest : public NtxTest {};
+
+TEST_F(NtxCheckTableTest, ComparesTheIndexWithItsTable) {
+  WorkArea* area = People({{"PEREZ", 3}, {"ABAD", -10}, {"GARCIA", 0}});
+  ASSERT_EQ(Index(area, "names", "NAME"), kRddOk);
+  CloseCurrentArea();
+  const std::string arguments = Path("names.ntx") + " " + Path("people.dbf");
+  ToolRun run = RunNtxcheck(arguments);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("3 keys in 1 pages, 0 free, depth 1, 0 differences from"), std::string::npos) << run.output;
+
+  // Record 2's name changed behind the index's back: its key is missing, and the entry of
+  // its old key matches no record.
+  std::string table = FileBytes("people.dbf");
+  const size_t record2 = 162 + 28 + 1;  // header length 162, record length 28, the deletion flag
+  ASSERT_EQ(table.substr(record2, 4), "ABAD");
+  table.replace(record2, 4, "MORA");
+  WriteWholeFile(Path("people.dbf"), table);
+  run = RunNtxcheck(arguments);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("record 2: an entry that does not match the record"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("record 2: its key is missing"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("2 differences"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ TEST_F(RegistryTest, DerivedDriverStartsFromItsParentsTable) {
   DriverTable* ntx = DriverLoad("DBFNTX");
   ASSERT_NE(dbf, nullptr);
   ASSERT_NE(ntx, nullptr);
-  EXPECT_EQ(ntx->GoTo, dbf->GoTo);
+  EXPECT_EQ(ntx->Append, dbf->Append);
   EXPECT_EQ(ntx->GetValue, dbf->GetValue);
+  EXPECT_NE(ntx->GoTo, dbf->GoTo);  // replaced: movements follow the controlling order
   EXPECT_NE(ntx->SysName, dbf->SysName);
   EXPECT_EQ(dbf->DbEval, BaseDriverTable().DbEval);  // not replaced by DBF: the base behaviour
   EXPECT_NE(dbf->GoTo, BaseDriverTable().GoTo);
@@ -43,9 +44,9 @@ TEST_F(RegistryTest, AreasTakeTheDefaultDriverAndNameTheirSubsystem) {
   Ops(area).SysName(area, name);
   EXPECT_STREQ(name, "DBFNTX");
   Errors().clear();
-  Ops(area).Seek(area, false, I(1), false);  // not supported without orders
+  Ops(area).Seek(area, false, I(1), false);  // no controlling order to seek in
   ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_EQ(Errors()[0].gencode, 30);
+  EXPECT_EQ(Errors()[0].gencode, 36);
   EXPECT_EQ(Errors()[0].subsystem, "DBFNTX");
 }
 

@@ -58,6 +58,10 @@ const BrokenCase kBroken[] = {
      "test.prg(2) error: the left side of an assignment is not a variable\n"},
     {"StatementSeparatorSemicolon", "PROCEDURE P\n   ? 1; ? 2\n",
      "test.prg(2) error: unexpected ';' (a ';' continues a statement only at the end of a line)\n"},
+    {"IndexWithoutFile", "PROCEDURE P\n   INDEX ON NAME\n", "test.prg(2) error: expected TO, found end of line\n"},
+    {"IndexUnknownClause", "PROCEDURE P\n   INDEX ON NAME TO n SORTED\n",
+     "test.prg(2) error: expected FOR, WHILE, UNIQUE, DESCENDING, EVAL, EVERY, ALL, REST, NEXT or RECORD, found 'SORTED'\n"},
+    {"SetIndexWithoutTo", "PROCEDURE P\n   SET INDEX a\n", "test.prg(2) error: expected TO, found 'a'\n"},
     {"SeveralErrorsAllReported", "PROCEDURE P\n   EXIT\n   LOOP\n   FOO\n",
      "test.prg(2) error: EXIT outside a loop\ntest.prg(3) error: LOOP outside a loop\n"
      "test.prg(4) error: unknown statement FOO\n"},

@@ -1,6 +1,7 @@
 // The run time's own modules compile to the names and scopes start-up relies on: VORPINIT$
 // (INIT) and the public SYSINIT in the start-up module, the public ERRORSYS with its static
-// DEFERROR and ERRORMESSAGE, the public __SETCENTURY.
+// DEFERROR and ERRORMESSAGE, the public __SETCENTURY, the index driver's INITHANDLER$ (INIT)
+// with its static LOCKERRHANDLER.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +33,9 @@ TEST(RtlModules, DefinedNamesAndScopes) {
   EXPECT_EQ(ScopeOf(errorsys, "ERRORSYS"), 0);
   EXPECT_EQ(ScopeOf(errorsys, "DEFERROR"), 1);
   EXPECT_EQ(ScopeOf(errorsys, "ERRORMESSAGE"), 1);
+  ModuleImage ntxerr = CompileRtl("_ntxerr.prg");
+  EXPECT_EQ(ScopeOf(ntxerr, "INITHANDLER$"), 2);
+  EXPECT_EQ(ScopeOf(ntxerr, "LOCKERRHANDLER"), 1);
   ModuleImage century = CompileRtl("setcentury.prg");
   EXPECT_EQ(century.records.at(1).name, "__SETCENTURY");
   EXPECT_EQ(ScopeOf(century, "__SETCENTURY"), 0);

@@ -14,7 +14,9 @@ namespace xb::xbc::test {
 namespace {
 
 ModuleImage CompileSample(const std::string& file) {
-  CompileResult r = CompileFile(std::string(XB_SAMPLE_DIR) + "/" + file);
+  CompileOptions options;
+  options.preprocess.includePaths.push_back(XB_RTL_DIR);  // vgui.ch
+  CompileResult r = CompileFile(std::string(XB_SAMPLE_DIR) + "/" + file, options);
   EXPECT_TRUE(r.ok) << r.diagnostics;
   return r.image;
 }

@@ -121,4 +121,15 @@ TEST_F(KernelTest, VersionIsAWorkstationOfTheCurrentFamily) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
+TEST_F(KernelTest, SystemTextsOfTheErrorNumbers) {
+  char text[256];
+  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                 ERROR_INVALID_PRINTER_NAME, 0, text, sizeof text, nullptr);
+  EXPECT_EQ(std::string(text), "El nombre de la impresora no es v\xE1lido.\r\n");
+  EXPECT_EQ(n, std::strlen(text));
+  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 999999, 0, text, sizeof text, nullptr), 0u);
+  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_NOT_READY, 0, text, 5, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
 }  // namespace

@@ -116,6 +116,7 @@ Stmt* Parser::ParseStatement() {
     return s;
   }
   if (AtKeyword("SET")) { Next(); return ParseSet(pos); }
+  if (Stmt* s = ParseOrderCommand(pos)) return s;
   return ParseExpressionStatement();
 }
 
@@ -261,6 +262,10 @@ Stmt* Parser::ParseSet(SourcePos pos) {
                                          {"SOFTSEEK", kSetSoftSeek}, {"UNIQUE", kSetUnique}, {"DELETED", kSetDeleted}};
   std::string word = Name();
   Stmt* s = m_.NewStmt(St::Expr, pos);
+  if ((s->expr = ParseSetOrderCommand(word, pos))) {
+    EndOfStatement();
+    return s;
+  }
   Expr* call = m_.NewExpr(Ex::Call, pos);
   s->expr = call;
   auto number = [&](int v) {

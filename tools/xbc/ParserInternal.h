@@ -149,6 +149,17 @@ class Parser {
   Stmt* ParseWith(SourcePos pos);
   Stmt* ParseDo(SourcePos pos);
   Stmt* ParseSet(SourcePos pos);
+  // Commands of indexes and orders (ParseOrderCommands.cpp): null when the statement (or the
+  // SET word) is none of them.
+  Stmt* ParseOrderCommand(SourcePos pos);
+  Expr* ParseSetOrderCommand(const std::string& word, SourcePos pos);
+  Expr* ParseIndexOn(SourcePos pos);
+  Expr* ParseFileName();
+  std::pair<Expr*, Expr*> ParseExpressionAndText();
+  std::string TokensText(size_t from, size_t to) const;
+  Expr* CallOf(const char* name, std::vector<Expr*> args, SourcePos pos);
+  Expr* TextOf(const std::string& text, SourcePos pos);
+  Expr* BlockOf(Expr* body, SourcePos pos);
   Stmt* ParseExpressionStatement();
   // DEFAULT ... TO, STORE ... TO and RUN (ParseCommands.cpp); false when the line is none of them.
   bool ParseLibraryCommand(std::vector<Stmt*>& out);

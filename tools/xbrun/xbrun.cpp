@@ -3,6 +3,7 @@
 // modules after it. ? and ?? write to standard output; the exit code is the program's
 // ERRORLEVEL.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "tools/xbc/Compiler.h"
@@ -24,7 +25,18 @@ const char kUsage[] =
     "\n"
     "The exit status is the program's ERRORLEVEL; 1 when the source does not compile.\n";
 
+// Whether the compiled module names `name` (a REQUEST, a call, any use).
+bool Names(const xb::xbc::ModuleImage& image, const char* name) {
+  for (const auto& record : image.records)
+    if (record.name == name) return true;
+  return false;
+}
+
 }  // namespace
+
+namespace xb::xbrun {
+extern const char kGuiModuleSource[];
+}
 
 int main(int argc, char** argv) {
   xb::xbc::CompileOptions options;
@@ -49,6 +61,8 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  // The run time's own include files (vgui.ch) come after the ones the command line names.
+  options.preprocess.includePaths.push_back(XB_RTL_INCLUDE_DIR);
   xb::xbc::CompileResult result = xb::xbc::CompileFile(argv[i], options);
   if (!result.ok) {
     std::fputs(result.diagnostics.c_str(), stderr);
@@ -56,8 +70,20 @@ int main(int argc, char** argv) {
   }
   if (list) std::fputs(xb::xbc::ListModule(result.image).c_str(), stdout);
 
+  // The program's module first; a program of the component library gets the library's module
+  // registered after it.
   xb::MemoryModule module(result.image);
   xb::ModulesPrepend(module.Descriptor());
+  std::unique_ptr<xb::MemoryModule> gui;
+  if (Names(result.image, "_VGUI")) {
+    xb::xbc::CompileResult g = xb::xbc::CompileText("vgui.prg", xb::xbrun::kGuiModuleSource);
+    if (!g.ok) {
+      std::fputs(g.diagnostics.c_str(), stderr);
+      return 1;
+    }
+    gui = std::make_unique<xb::MemoryModule>(g.image);
+    xb::ModulesPrepend(gui->Descriptor());
+  }
   // The source file stands in the program-name position; what follows are the arguments.
   xb::ProgramMain(argc - i, argv + i);
 }

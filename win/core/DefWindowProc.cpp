@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "win/Cursor.h"
+#include "win/Gdi.h"
 #include "win/Keys.h"
 #include "win/MessageBox.h"
 #include "win/Paint.h"
@@ -90,13 +91,16 @@ WPARAM commandOfButton(HWND hwnd, int ht) {
   }
 }
 
-LRESULT sysCommand(HWND hwnd, WPARAM cmd) {
+LRESULT sysCommand(HWND hwnd, WPARAM cmd, LPARAM lParam) {
   switch (cmd & 0xFFF0) {
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
     case SC_CLOSE: Send(hwnd, WM_CLOSE); return 0;
-    default: return 0;  // no interactive move, size or menu loops
+    case SC_KEYMENU:
+      if (lParam) TrackMenuBar(hwnd, POINT{}, static_cast<int>(lParam));
+      return 0;
+    default: return 0;  // no interactive move or size loops
   }
 }
 
@@ -131,6 +135,44 @@ void updateUiState(HWND hwnd, WPARAM wParam) {
   for (const Window* c : w->children) children.push_back(c->handle);
   for (HWND c : children)
     if (W(c)) SendMessageA(c, WM_UPDATEUISTATE, wParam, 0);
+}
+
+// WM_PRINT: the window drawn into a DC whose origin is the window's top-left (its client's
+// with PRF_CLIENT alone): the frame as it is on the screen (PRF_NONCLIENT), the background
+// (PRF_ERASEBKGND) and the client (PRF_CLIENT) by the window itself, then its visible children
+// bottom first (PRF_CHILDREN); PRF_CHECKVISIBLE draws nothing for a hidden window.
+void printWindow(HWND hwnd, HDC dc, LPARAM flags) {
+  Window* w = W(hwnd);
+  if (!w || !dc || ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(hwnd))) return;
+  const RECT client = w->client;
+  POINT clientAt{0, 0};
+  if (flags & PRF_NONCLIENT) {
+    const int saved = SaveDC(dc);
+    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+    HDC frame = GetWindowDC(hwnd);
+    BitBlt(dc, 0, 0, RectWidth(w->rect), RectHeight(w->rect), frame, 0, 0, SRCCOPY);
+    ReleaseDC(hwnd, frame);
+    RestoreDC(dc, saved);
+    clientAt = POINT{client.left, client.top};
+  }
+  const int saved = SaveDC(dc);
+  OffsetViewportOrgEx(dc, clientAt.x, clientAt.y, nullptr);
+  IntersectClipRect(dc, 0, 0, RectWidth(client), RectHeight(client));
+  if (flags & PRF_ERASEBKGND) SendMessageA(hwnd, WM_ERASEBKGND, static_cast<WPARAM>(dc.value()), 0);
+  if (flags & PRF_CLIENT) SendMessageA(hwnd, WM_PRINTCLIENT, static_cast<WPARAM>(dc.value()), flags);
+  if ((flags & PRF_CHILDREN) && (w = W(hwnd))) {
+    std::vector<std::pair<HWND, POINT>> children;  // bottom of the z-order first
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+      if ((*it)->style & WS_VISIBLE) children.emplace_back((*it)->handle, POINT{(*it)->rect.left, (*it)->rect.top});
+    for (const auto& [child, at] : children) {
+      if (!W(child)) continue;
+      const int inner = SaveDC(dc);
+      OffsetViewportOrgEx(dc, at.x, at.y, nullptr);
+      SendMessageA(child, WM_PRINT, static_cast<WPARAM>(dc.value()), flags | PRF_NONCLIENT);
+      RestoreDC(dc, inner);
+    }
+  }
+  RestoreDC(dc, saved);
 }
 
 void contextMenuAtCursor(HWND hwnd, LPARAM lParam) {
@@ -194,8 +236,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (isChild(w))
         if (LRESULT r = Send(H(w->parent), WM_MOUSEACTIVATE, wParam, lParam)) return r;
       return MA_ACTIVATE;
-    case WM_SYSCOMMAND: return sysCommand(hwnd, wParam);
+    case WM_SYSCOMMAND: return sysCommand(hwnd, wParam, lParam);
     case WM_NCLBUTTONDOWN:
+      if (wParam == HTMENU) {
+        TrackMenuBar(hwnd, LParamToPoint(lParam), 0);
+        return 0;
+      }
       g_ncPress = NcPress{hwnd, static_cast<int>(wParam)};
       return 0;
     case WM_NCLBUTTONUP: {
@@ -291,6 +337,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYOPEN: return TRUE;
     case WM_NOTIFYFORMAT: return 1;  // NFR_ANSI
     case WM_QUERYUISTATE: return w->uiState;
+    case WM_PRINT: printWindow(hwnd, HDC(wParam), lParam); return 0;
     case WM_CHANGEUISTATE: changeUiState(w, wParam); return 0;
     case WM_UPDATEUISTATE: updateUiState(hwnd, wParam); return 0;
     default: return 0;

@@ -20,6 +20,16 @@ LRESULT DefNcCalcSize(Window* w, WPARAM wParam, LPARAM lParam);
 int DefHitTest(Window* w, POINT screen);
 // active: -1 from the activation state, else how to draw the caption.
 void DefNcPaint(Window* w, int active = -1);
+// The menu bar's row in window coordinates (empty without a menu bar), and the item drawn
+// highlighted while its menu is open.
+RECT MenuBarRect(const Window* w);
+struct MenuBarHot {
+  HWND hwnd;
+  int index = -1;
+};
+inline MenuBarHot g_menuBarHot;
+// MenuTracking.cpp — a click on the menu bar at a screen point (HTMENU), or a mnemonic.
+void TrackMenuBar(HWND hwnd, POINT screen, int mnemonic);
 // Caption buttons of a window in window coordinates (empty when absent).
 RECT CaptionButtonRect(const Window* w, int hitTest);
 

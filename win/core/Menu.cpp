@@ -8,22 +8,12 @@
 #include "win/HandleTable.h"
 #include "win/Messages.h"
 #include "win/Paint.h"
+#include "win/Rect.h"
 #include "win/core/Internal.h"
+#include "win/core/MenuData.h"
 
 namespace win::core {
 namespace {
-
-struct MenuItem {
-  UINT flags = 0;
-  UINT_PTR id = 0;
-  std::string text;
-  HMENU sub;
-};
-
-struct Menu {
-  bool popup = false;
-  std::vector<MenuItem> items;
-};
 
 HandleTable<Menu>& menus() {
   static HandleTable<Menu> table;
@@ -55,7 +45,9 @@ bool findItem(HMENU menu, UINT item, UINT flags, Menu** owner, size_t* index) {
 
 MenuItem makeItem(UINT flags, UINT_PTR idOrSub, LPCSTR text) {
   MenuItem it;
-  it.flags = flags & ~(MF_BYPOSITION | MF_APPEND | MF_CHANGE | MF_DELETE | MF_REMOVE);
+  // MF_APPEND (a ChangeMenu action) has the value of MF_OWNERDRAW and is kept as that.
+  it.flags = flags & ~(MF_BYPOSITION | MF_CHANGE | MF_DELETE | MF_REMOVE);
+  if (flags & MF_OWNERDRAW) it.data = reinterpret_cast<ULONG_PTR>(text);
   if (flags & MF_POPUP)
     it.sub = HMENU(idOrSub);
   else
@@ -81,6 +73,8 @@ void frameChanged(HWND hwnd) {
 }
 
 }  // namespace
+
+Menu* MenuOf(HMENU menu) { return M(menu); }
 
 void DestroyMenusOf(Window* w) {
   if (w->menu && !(w->style & WS_CHILD)) DestroyMenu(w->menu);
@@ -247,7 +241,25 @@ BOOL DrawMenuBar(HWND hwnd) {
   return RedrawWindow(hwnd, nullptr, HRGN{}, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
 }
 
-// Pop-up menus are not shown yet: every call answers as if the menu had been dismissed.
-BOOL TrackPopupMenu(HMENU, UINT, int, int, int, HWND, const RECT*) { return FALSE; }
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+  if (!M(menu) || !IsWindow(owner)) return FALSE;
+  const UINT id = TrackMenu(menu, flags, POINT{x, y}, owner);
+  if (flags & TPM_RETURNCMD) return static_cast<BOOL>(id);
+  if (id && !(flags & TPM_NONOTIFY)) PostMessageA(owner, WM_COMMAND, id, 0);
+  return TRUE;
+}
+
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, RECT* rect) {
+  Window* w = W(hwnd);
+  if (!w || !rect || menu != w->menu) return FALSE;
+  for (const MenuBarItem& it : LayoutMenuBar(hwnd, MenuBarRect(w)))
+    if (it.index == item) {
+      const RECT screen = WindowRectOnScreen(w);
+      *rect = it.rect;
+      OffsetRect(rect, screen.left, screen.top);
+      return TRUE;
+    }
+  return FALSE;
+}
 
 }  // namespace win

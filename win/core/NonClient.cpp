@@ -14,6 +14,7 @@
 #include "win/SystemMetrics.h"
 #include "win/core/Internal.h"
 #include "win/core/FramePainter.h"
+#include "win/core/MenuData.h"
 
 namespace win::core {
 namespace {
@@ -141,6 +142,13 @@ void RecalcClient(HWND hwnd) {
   w->client = c;
 }
 
+RECT MenuBarRect(const Window* w) {
+  if (!hasMenuBar(w)) return RECT{};
+  const int b = borderWidth(w->style, w->exStyle);
+  const int top = b + (hasCaption(w->style) ? captionHeight(w->exStyle) : 0);
+  return RECT{b, top, RectWidth(w->rect) - b, top + GetSystemMetrics(SM_CYMENU)};
+}
+
 RECT CaptionButtonRect(const Window* w, int ht) {
   if (!hasCaption(w->style) || !(w->style & WS_SYSMENU)) return RECT{};
   const RECT cap = captionRect(w);
@@ -264,7 +272,12 @@ void DefNcPaint(Window* w, int activeOverride) {
   }
   if (hasMenuBar(w)) {
     const int mh = GetSystemMetrics(SM_CYMENU);
-    p.fill(RECT{r.left, r.top, r.right, r.top + mh}, GetSysColor(COLOR_MENU));
+    const RECT bar{r.left, r.top, r.right, r.top + mh};
+    p.fill(bar, GetSysColor(COLOR_MENU));
+    HDC dc = GetWindowDC(w->handle);
+    PaintMenuBar(w->handle, dc, bar, g_menuBarHot.hwnd == w->handle ? g_menuBarHot.index : -1);
+    ReleaseDC(w->handle, dc);
+    if (!W(root->handle)) return;
     r.top += mh;
   }
   if (w->exStyle & WS_EX_CLIENTEDGE) {

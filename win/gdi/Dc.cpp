@@ -7,6 +7,7 @@
 #include "win/Platform.h"
 #include "win/SystemMetrics.h"
 #include "win/gdi/Devices.h"
+#include "win/print/PrintInternal.h"
 #include "win/gdi/EmfRecorder.h"
 #include "win/gdi/Objects.h"
 
@@ -95,6 +96,7 @@ BOOL DeleteDC(HDC hdc) {
       dc->kind != DcKind::Screen)
     return FALSE;  // window DCs are released with ReleaseDC
   if (BitmapObject* b = GdiObjectAs<BitmapObject>(dc->bitmap)) b->selectedIn = HDC{};
+  if (dc->kind == DcKind::Metafile) print::ForgetPrinterDc(hdc);
   RemoveDeviceContext(hdc);
   return TRUE;
 }
@@ -107,7 +109,8 @@ int GetDeviceCaps(HDC hdc, int index) {
   const int physH = d.physicalHeight ? d.physicalHeight : d.height;
   switch (index) {
     case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return dc->kind == DcKind::Metafile ? DT_METAFILE : d.technology;
+    // A printer DC records its pages but is the printer's.
+    case TECHNOLOGY: return dc->kind == DcKind::Metafile && d.technology != DT_RASPRINTER ? DT_METAFILE : d.technology;
     case HORZSIZE: return millimetres(d.width, d.dpiX);
     case VERTSIZE: return millimetres(d.height, d.dpiY);
     case HORZRES: return d.width;

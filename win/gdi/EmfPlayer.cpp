@@ -15,6 +15,7 @@
 #include "base/Cp1252.h"
 #include "win/DeviceContext.h"
 #include "win/Metafile.h"
+#include "win/print/PrintInternal.h"
 #include "win/Text.h"
 #include "win/gdi/Blit.h"
 #include "win/gdi/Devices.h"
@@ -408,7 +409,9 @@ using namespace gdi;
 BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT* rect) {
   DeviceContext* dc = Dc(hdc);
   const EnhMetaFile* emf = EnhMetaFileOf(h);
-  if (!dc || !emf || !rect || dc->kind == DcKind::Metafile) return FALSE;
+  if (!dc || !emf || !rect) return FALSE;
+  // A printer's page keeps the picture as a layer of its own (metafile DCs do not play).
+  if (dc->kind == DcKind::Metafile) return print::PlayIntoPrinterPage(hdc, h, rect) ? TRUE : FALSE;
   Session session(hdc, *dc, *emf, *rect);
   Playback& pb = session.playback();
   for (size_t at : emf->records) {

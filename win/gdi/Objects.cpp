@@ -332,7 +332,7 @@ DWORD GetObjectType(HDC hdc) {
   if (!dc) return 0;
   switch (dc->kind) {
     case DcKind::Memory: return OBJ_MEMDC;
-    case DcKind::Metafile: return OBJ_ENHMETADC;
+    case DcKind::Metafile: return dc->device.technology == DT_RASPRINTER ? OBJ_DC : OBJ_ENHMETADC;
     default: return OBJ_DC;
   }
 }

@@ -1,0 +1,133 @@
+// The component library's test fixture.
+#include "tests/gui/GuiFixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "gui/base/Object.h"
+#include "gui/window/HotKeys.h"
+#include "gui/window/WinControl.h"
+#include "vm/HeapBox.h"
+#include "lang/Runtime.h"
+#include "tools/xbc/Compiler.h"
+#include "tools/xbrun/MemoryModule.h"
+#include "vm/Calls.h"
+#include "vm/Hooks.h"
+#include "vm/Memvar.h"
+#include "vm/Native.h"
+#include "vm/SetState.h"
+#include "vm/Startup.h"
+#include "vm/SymbolTable.h"
+#include "win/Headless.h"
+#include "win/Platform.h"
+
+namespace xb::gui::testing {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+Item Num(int32_t v) {
+  Item it;
+  SetInteger(it, v, 10);
+  return it;
+}
+
+Item Str(const char* text) {
+  Item it;
+  NewStringCopy(it, text, static_cast<uint32_t>(std::strlen(text)));
+  return it;
+}
+
+void GuiTest::Start(const std::string& source) {
+  win::SelectBackend(win::BackendKind::Headless);
+  const std::string rtl = XB_RTL_DIR;
+  xbc::CompileResult program = xbc::CompileText("test.prg", source, {{"vgui.ch", ReadFile(rtl + "/vgui.ch")}});
+  ASSERT_TRUE(program.ok) << program.diagnostics;
+  xbc::CompileResult library = xbc::CompileText("vgui.prg", ReadFile(rtl + "/vgui.prg"));
+  ASSERT_TRUE(library.ok) << library.diagnostics;
+  program_ = std::make_unique<MemoryModule>(program.image);
+  library_ = std::make_unique<MemoryModule>(library.image);
+  ModulesPrepend(program_->Descriptor());
+  ModulesPrepend(library_->Descriptor());
+  ASSERT_TRUE(VmStartup());
+  LangStartup();
+  started_ = true;
+  RunInitProcedures(0, nullptr);
+  ASSERT_NE(Application(), nullptr);
+}
+
+void GuiTest::TearDown() {
+  if (started_) {
+    CallStatus = 0;
+    if (TApplication* app = Application()) DestroyNative(app);
+    if (TScreen* screen = Screen()) DestroyNative(screen);
+    HotKeysClear();
+    LangShutdown();
+    VmShutdown();
+    started_ = false;
+  }
+  win::ShutdownPlatform();
+  HooksReset();
+  Settings = SetState{};
+}
+
+Item GuiTest::Call(const char* name) { return Call(name, {}); }
+
+Item GuiTest::Call(const char* name, const std::vector<Item>& args) {
+  PushSymbol(SymbolFind(name));
+  PushNil();
+  for (const Item& a : args) *PushSlot() = a;
+  DoProc(static_cast<uint16_t>(args.size()));
+  return ReturnItem();
+}
+
+Item GuiTest::Memvar(const char* name) {
+  Symbol* s = SymbolFind(name);
+  return s->memvar ? *MemvarSlot(s->memvar) : Item{};
+}
+
+std::string GuiTest::Text(const Item& item) {
+  return IsString(item) ? std::string(StringChars(item), StringLength(item)) : std::string("<not a string>");
+}
+
+int32_t GuiTest::Number(const Item& item) { return NumberAsInt(item); }
+
+void GuiTest::Pump() { win::headless::ProcessMessages(); }
+
+std::vector<std::string> GuiTest::TakeLog() {
+  std::vector<std::string> out;
+  Symbol* s = SymbolFind("ALOG");
+  Item* log = s->memvar ? MemvarSlot(s->memvar) : nullptr;
+  if (!log || !IsArray(*log)) return out;
+  for (uint32_t i = 0; i < ArrayLength(*log); ++i) out.push_back(Text(ArrayItems(*log)[i]));
+  ArrayResize(log->value.box, 0);
+  return out;
+}
+
+win::HWND GuiTest::Window(const Item& control) {
+  TWinControl* c = Native<TWinControl>(control);
+  return c ? c->handle : win::HWND{};
+}
+
+win::POINT GuiTest::ScreenPoint(const Item& control, int x, int y) {
+  win::POINT p{x, y};
+  win::ClientToScreen(Window(control), &p);
+  return p;
+}
+
+Item GuiTest::Send(const Item& object, const char* message, const std::vector<Item>& args) {
+  PushSymbol(SymbolFind(message));
+  *PushSlot() = object;
+  for (const Item& a : args) *PushSlot() = a;
+  DoSend(static_cast<uint16_t>(args.size()));
+  return ReturnItem();
+}
+
+}  // namespace xb::gui::testing
