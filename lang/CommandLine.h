@@ -3,7 +3,7 @@
 //
 // The command line arrives already split (argv). Tokens after the program name that begin
 // with "//" are run-time switches (//headless, //snapshot:FILE.png) and are not passed to the
-// program; every other token is an argument.
+// program; every other token is an argument, converted from UTF-8 to the run time's code page.
 #pragma once
 
 #include <string_view>

@@ -116,6 +116,7 @@ Stmt* Parser::ParseStatement() {
     return s;
   }
   if (AtKeyword("SET")) { Next(); return ParseSet(pos); }
+  if (Stmt* s = ParseDatabaseCommand(pos)) return s;
   if (Stmt* s = ParseOrderCommand(pos)) return s;
   return ParseExpressionStatement();
 }
@@ -281,6 +282,7 @@ Stmt* Parser::ParseSet(SourcePos pos) {
     if (At(Tok::LParen)) return ParsePrimary();
     Fail("expected ON, OFF or (expression)");
   };
+  if (Stmt* database = ParseSetDatabase(word, pos)) return database;
   if (word == "CENTURY") {
     call->name = "__SETCENTURY";
     call->args.push_back(onOff());

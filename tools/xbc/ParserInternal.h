@@ -1,6 +1,6 @@
 // The parser's shared declarations: the Parser class whose members the Parse*.cpp files define
 // by family (Parser.cpp: units and classes; ParseDeclarations.cpp; ParseStatements.cpp;
-// ParseExpressions.cpp; ParseCommands.cpp), the syntax-error record and the token predicates they share.
+// ParseExpressions.cpp; ParseCommands.cpp; ParseDatabase.cpp), the syntax-error record and the token predicates they share.
 // Only those files include it; everyone else uses Parser.h.
 //
 // Operator precedence, lowest first: assignments (right to left); .OR.; .AND.; .NOT.;
@@ -163,6 +163,11 @@ class Parser {
   Stmt* ParseExpressionStatement();
   // DEFAULT ... TO, STORE ... TO and RUN (ParseCommands.cpp); false when the line is none of them.
   bool ParseLibraryCommand(std::vector<Stmt*>& out);
+  // The database commands (ParseDatabase.cpp): null when the line is none of them. SET words
+  // of the database (FILTER, RELATION) after SET.
+  friend class DatabaseCommands;
+  Stmt* ParseDatabaseCommand(SourcePos pos);
+  Stmt* ParseSetDatabase(const std::string& word, SourcePos pos);
   void ConsumeCloser(const char* closer, std::initializer_list<const char*> endWords);
 
   // Expressions.
