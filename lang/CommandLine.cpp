@@ -2,23 +2,37 @@
 #include "lang/CommandLine.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "base/Cp1252.h"
 
 namespace xb {
 namespace {
 
-std::vector<const char*> arguments;      // program arguments (pointers into argv)
+// The program's arguments in the run time's code page (the command line is UTF-8), and
+// pointers to them in the form the calls of the main procedure take.
+std::vector<std::string> argumentTexts;
+std::vector<const char*> arguments;
 std::vector<std::string_view> switches;  // "//" tokens without their slashes
 
 }  // namespace
 
 void SetCommandLine(int argc, char** argv) {
+  argumentTexts.clear();
   arguments.clear();
   switches.clear();
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "//", 2) == 0) switches.emplace_back(argv[i] + 2);
-    else arguments.push_back(argv[i]);
+    if (std::strncmp(argv[i], "//", 2) == 0) {
+      switches.emplace_back(argv[i] + 2);
+      continue;
+    }
+    const size_t length = std::strlen(argv[i]);
+    std::string text(length, '\0');  // the code page form is never longer
+    text.resize(Utf8ToCp1252(argv[i], length, text.data()));
+    argumentTexts.push_back(std::move(text));
   }
+  for (const std::string& text : argumentTexts) arguments.push_back(text.c_str());
 }
 
 int ProgramArgumentCount() { return static_cast<int>(arguments.size()); }

@@ -3,7 +3,7 @@
 //
 // The command line arrives already split (argv). Tokens after the program name that begin
 // with "//" are run-time switches (//headless, //snapshot:FILE.png) and are not passed to the
-// program; every other token is an argument.
+// program; every other token is an argument, converted from UTF-8 to the run time's code page.
 #pragma once
 
 #include <string_view>
@@ -13,6 +13,10 @@ namespace xb {
 // Splits argv (argv[0] is the program) into arguments and switches; the strings must outlive
 // the program's run.
 void SetCommandLine(int argc, char** argv);
+
+// A call frame counts its arguments in 16 bits: a program given more than this many arguments
+// ends at start-up with a report and exit code 1.
+inline constexpr int kMaxProgramArguments = 65535;
 
 int ProgramArgumentCount();
 const char* const* ProgramArguments();

@@ -136,8 +136,10 @@ Status FieldInfo(WorkArea* area, uint16_t field, uint16_t what, Item* out) {
 Status FieldName(WorkArea* area, uint16_t field, char* out) {
   out[0] = '\0';
   if (field == 0 || field > area->fieldCount) return kRddFailure;
-  std::strncpy(out, SymbolName(area->fields[field - 1].name), kFieldNameLength);
-  out[kFieldNameLength] = '\0';
+  const char* name = SymbolName(area->fields[field - 1].name);
+  const size_t length = strnlen(name, kFieldNameLength);
+  std::memcpy(out, name, length);
+  out[length] = '\0';
   return kRddOk;
 }
 

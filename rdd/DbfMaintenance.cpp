@@ -1,11 +1,16 @@
 // DBF driver: whole-table operations — removing deleted records (Pack), emptying the table
-// (Zap), and copying records into another area (Trans, TransRec).
+// (Zap), copying records into another area (Trans, TransRec) and sorting them into one (Sort).
 #include <cstring>
+#include <vector>
 
-#include "lang/file/FileError.h"
 #include "lang/error/Listeners.h"
+#include "lang/file/FileError.h"
+#include "lang/text/CharTables.h"
 #include "rdd/Base.h"
 #include "rdd/DbfInternal.h"
+#include "rdd/KeyImage.h"
+#include "rdd/RecordSorter.h"
+#include "vm/Hooks.h"
 #include "vm/Memory.h"
 
 namespace xb {
@@ -73,20 +78,24 @@ Status Zap(WorkArea* w) {
   return kRddOk;
 }
 
+// Whether records of `from` can be copied into `to` as whole images: the same fields in the
+// same order (the caller's plain copy), no memo blocks that would point into the wrong file,
+// a destination that takes record images (Info 2), and records of the same length.
+bool ImageCopyPossible(DbfArea* from, WorkArea* to) {
+  if (from->hasMemo) return false;
+  Item answer{};
+  Ops(to).Info(to, 7, &answer);
+  const uint32_t length = static_cast<uint32_t>(NumberAsInt(answer));
+  SetNil(answer);
+  return Ops(to).Info(to, 2, &answer) == kRddOk && answer.type == kLogical && answer.value.logical &&
+         length == from->recordLength;
+}
+
 Status Trans(WorkArea* w, TransferInfo& transfer) {
   DbfArea* area = AsDbf(w);
   if (const Status status = DbfResolve(w)) return status;
-  if (transfer.flags & kTransferPlainCopy && !area->hasMemo) {
-    WorkArea* to = transfer.destination;
-    Item answer{};
-    uint32_t length = 0;
-    Ops(to).Info(to, 7, &answer);
-    length = static_cast<uint32_t>(NumberAsInt(answer));
-    SetNil(answer);
-    if (Ops(to).Info(to, 2, &answer) == kRddOk && answer.type == kLogical && answer.value.logical &&
-        length == area->recordLength)
-      transfer.flags |= kTransferRecordImage;
-  }
+  if (transfer.flags & kTransferPlainCopy && ImageCopyPossible(area, transfer.destination))
+    transfer.flags |= kTransferRecordImage;
   return DbfSuper().Trans(w, transfer);
 }
 
@@ -100,6 +109,86 @@ Status TransRec(WorkArea* w, TransferInfo& transfer) {
   return area->deleted ? Ops(to).DeleteRec(to) : kRddOk;
 }
 
+// ---- Sort ------------------------------------------------------------------------------------
+
+struct SortRun {
+  DbfArea* area;
+  const SortInfo* sort;
+  RecordSorter sorter;
+  uint8_t* item;              // the item being built: the key images, then the record number
+  uint32_t keyBytes;          // where the record number goes
+  TransferInfo transfer;
+  Status status;
+};
+
+// Adds the current record to the sorter: each key field's bytes made comparable (numbers
+// sortable, letters upper-cased for /C), then the record number.
+Status AddToSorter(WorkArea* w, void* context) {
+  SortRun& run = *static_cast<SortRun*>(context);
+  DbfArea* area = AsDbf(w);
+  if (DbfReadIfNeeded(area) != kRddOk) InternalError(1280);
+  uint8_t* at = run.item;
+  for (uint16_t k = 0; k < run.sort->fieldCount; ++k) {
+    const SortField& key = run.sort->fields[k];
+    const FieldRecord& f = w->fields[key.field];
+    std::memcpy(at, DbfFieldBytes(area, key.field), f.length);
+    if (f.type == kDouble) SortableNumber(reinterpret_cast<char*>(at), f.length);
+    if (key.flags & kSortFieldCaseless)
+      for (uint16_t i = 0; i < f.length; ++i) at[i] = ToUpper(at[i]);
+    at += f.length;
+  }
+  const int32_t record = static_cast<int32_t>(area->recordNumber);
+  std::memcpy(at, &record, sizeof record);
+  if (!run.sorter.Add(run.item)) InternalError(4412);
+  return kRddOk;
+}
+
+// The output routine: the record of each sorted item is copied into the destination.
+int WriteSorted(const void* item, void* context) {
+  SortRun& run = *static_cast<SortRun*>(context);
+  int32_t record;
+  std::memcpy(&record, static_cast<const uint8_t*>(item) + run.keyBytes, sizeof record);
+  WorkArea* w = run.area;
+  run.status = Ops(w).GoTo(w, static_cast<uint32_t>(record));
+  if (run.status == kRddOk) run.status = Ops(w).TransRec(w, run.transfer);
+  return run.status != kRddOk;
+}
+
+// Sorts the scope's records into the destination (records with equal keys keep their order).
+Status Sort(WorkArea* w, const SortInfo& sort) {
+  DbfArea* area = AsDbf(w);
+  SortRun run{};
+  run.area = area;
+  run.sort = &sort;
+  SortKey keys[kMaxSortKeys];
+  uint32_t offset = 0;
+  if (sort.fieldCount + 1u > kMaxSortKeys) InternalError(4110);
+  for (uint16_t k = 0; k < sort.fieldCount; ++k) {
+    const FieldRecord& f = w->fields[sort.fields[k].field];
+    keys[k] = SortKey{static_cast<uint16_t>(offset), f.length,
+                      static_cast<uint8_t>(sort.fields[k].flags & kSortFieldDescending ? kSortDescending : 0)};
+    offset += f.length;
+  }
+  run.keyBytes = offset;
+  keys[sort.fieldCount] = SortKey{static_cast<uint16_t>(offset), 4, kSortSigned32};
+  if (offset + 4 > 0xFFFF || !run.sorter.Start(offset + 4, keys, sort.fieldCount + 1u)) InternalError(4110);
+  run.item = static_cast<uint8_t*>(MemAlloc(offset + 4));
+  Notify(kLengthyStart, 0);
+  Status status = ScopeLoop(w, sort.scope, &AddToSorter, &run);
+  Notify(kLengthyEnd, 0);
+  MemFree(run.item);
+  if (status != kRddOk) return status;
+  run.transfer.source = w;
+  run.transfer.destination = sort.destination;
+  run.transfer.flags = ImageCopyPossible(area, sort.destination) ? kTransferPlainCopy | kTransferRecordImage : kTransferPlainCopy;
+  std::vector<TransferField> pairs;
+  for (uint16_t i = 0; i < w->fieldCount; ++i) pairs.push_back(TransferField{i, i});
+  run.transfer.fieldCount = w->fieldCount;
+  run.transfer.fields = pairs.data();
+  run.sorter.Finish(&WriteSorted, &run);
+  return run.status;
+}
+
 }  // namespace
 
 void DbfFillMaintenanceSlots(DriverTable& t) {
@@ -107,6 +196,7 @@ void DbfFillMaintenanceSlots(DriverTable& t) {
   t.Zap = &Zap;
   t.Trans = &Trans;
   t.TransRec = &TransRec;
+  t.Sort = &Sort;
 }
 
 }  // namespace xb

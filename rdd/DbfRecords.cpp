@@ -220,7 +220,12 @@ Status Append(WorkArea* w, bool unlockOthers) {
   area->headerDirty = area->hot = area->appended = area->positioned = 1;
   area->deleted = area->bof = area->eof = area->found = 0;
   if (area->shared) {
-    const Status status = DbfWriteBuffer(area);
+    // The blank record and the new count reach the file before the header lock is released,
+    // so the header always tells how many records the file holds: readers of other tools,
+    // and an exclusive open after this process was killed, see every appended record.
+    Status status = DbfWriteBuffer(area);
+    if (status == kRddOk) status = DbfWriteHeader(area);
+    area->headerDirty = 1;
     DbfHeaderUnlock(area->dbf);
     if (status) return status;
   }

@@ -2,7 +2,9 @@
 // functions that compile to instructions of their own (BOF, EOF, RECNO, RLOCK, ...).
 //
 // Each handler works on the stack alone: it replaces its arguments (if any) by one result.
-// With no table in the current area each answers its neutral value, as listed with it.
+// With no table in the current area each answers its neutral value, as listed with it. A
+// driver error the error block abandoned abandons the instruction (0xFFFF); a resolved one
+// leaves the value the driver gave.
 #include "rdd/Instructions.h"
 
 #include <cstring>
@@ -41,7 +43,7 @@ template <Status (*DriverTable::*slot)(WorkArea*, bool*)>
 uint16_t FlagInstruction(bool noTable) {
   WorkArea* area = CurrentWorkArea();
   bool value = noTable;
-  if (area) (Ops(area).*slot)(area, &value);
+  if (area && (Ops(area).*slot)(area, &value) == kRddAbandon) return kRddAbandon;
   PushResult(value);
   return 0;
 }
@@ -54,7 +56,7 @@ uint16_t LockInstruction(uint16_t method) {
     return 0;
   }
   LockRequest request{0, method, 0};
-  Ops(area).Lock(area, request);
+  if (Ops(area).Lock(area, request) == kRddAbandon) return kRddAbandon;
   PushResult(request.result != 0);
   return 0;
 }
@@ -139,7 +141,7 @@ uint16_t Op_SELECTALIAS() {
 uint16_t Op_LASTREC() {
   WorkArea* area = CurrentWorkArea();
   uint32_t count = 0;
-  if (area) Ops(area).RecCount(area, &count);
+  if (area && Ops(area).RecCount(area, &count) == kRddAbandon) return kRddAbandon;
   PushCount(static_cast<int32_t>(count));
   return 0;
 }
@@ -147,7 +149,10 @@ uint16_t Op_LASTREC() {
 uint16_t Op_RECNO() {
   Item* slot = PushSlot();
   SetInteger(*slot, 0, 10);
-  if (WorkArea* area = CurrentWorkArea()) Ops(area).RecNo(area, *slot);
+  if (WorkArea* area = CurrentWorkArea(); area && Ops(area).RecNo(area, *slot) == kRddAbandon) {
+    --StackTop;
+    return kRddAbandon;
+  }
   if (slot->type == kInteger && slot->value.integer < 10'000'000) slot->word2 = 7;
   return 0;
 }

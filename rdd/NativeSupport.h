@@ -44,4 +44,15 @@ inline WorkArea* AreaOrError() {
 // The file-name buffers of the natives.
 inline constexpr size_t kNameBuffer = 1024;
 
+// The scope arguments first, first + 1, ...: FOR block, WHILE block, NEXT, RECORD, REST.
+inline EvalScope ScopeArguments(uint16_t first) {
+  EvalScope scope{};
+  scope.forBlock = ArgOf(first, kBlock);
+  scope.whileBlock = ArgOf(first + 1, kBlock);
+  scope.next = ArgOf(first + 2, kMaskNumeric);
+  scope.record = ArgOf(first + 3, kMaskNumeric);
+  scope.rest = ArgOf(first + 4, kLogical);
+  return scope;
+}
+
 }  // namespace xb

@@ -50,6 +50,28 @@ bool StructureShaped(const Item& structure) {
   return true;
 }
 
+}  // namespace
+
+Status TableCreate(const char* file, const Item& structure, const char* driver) {
+  uint16_t failure = 0;
+  WorkArea* area = AreaNew(driver, &failure);
+  if (!area) return RaiseBaseError("DBCMD", 1015, kCanDefault) ? kRddAbandon : kRddFailure;
+  const uint16_t number = LowestFreeArea();
+  if (number == 0) InternalError(1101);
+  Status status = Ops(area).CreateFields(area, structure);
+  if (status == kRddOk && area->fieldCount != ArrayLength(structure)) status = kRddFailure;
+  OpenInfo info{};
+  info.area = number;
+  info.table = file;
+  info.alias = "";
+  if (status == kRddOk) status = Ops(area).Create(area, info);
+  if (status == kRddOk) status = Ops(area).Close(area);
+  Ops(area).Release(area);
+  return status;
+}
+
+namespace {
+
 // DBCREATE(table, structure, [driver]): creates the table (and its memo file); the table is
 // not left open.
 void DbCreate() {
@@ -63,23 +85,7 @@ void DbCreate() {
     RaiseBaseError("DBCMD", kSubInvalidStructure, kCanDefault);
     return;
   }
-  uint16_t failure = 0;
-  WorkArea* area = AreaNew(ArgText(3, driver, sizeof driver), &failure);
-  if (!area) {
-    RaiseBaseError("DBCMD", 1015, kCanDefault);
-    return;
-  }
-  const uint16_t number = LowestFreeArea();
-  if (number == 0) InternalError(1101);
-  Status status = Ops(area).CreateFields(area, structure);
-  if (status == kRddOk && area->fieldCount != ArrayLength(structure)) status = kRddFailure;
-  OpenInfo info{};
-  info.area = number;
-  info.table = table;
-  info.alias = "";
-  info.shared = 0;
-  if (status == kRddOk && Ops(area).Create(area, info) == kRddOk) Ops(area).Close(area);
-  Ops(area).Release(area);
+  TableCreate(table, structure, ArgText(3, driver, sizeof driver));
 }
 
 // DBSTRUCT(): {{name, type, length, decimals}, ...} of the current area.

@@ -178,15 +178,23 @@ Status FieldGetValue(WorkArea* area, uint16_t index, Item& out) {
     case kLogical: SetLogical(out, false); break;
     default: SetHeader(out, f.type); break;
   }
-  return Ops(area).GetValue(area, index, out);
+  const Status status = Ops(area).GetValue(area, index, out);
+  if (status != kRddOk) SetNil(out);  // nothing of a record that could not be read
+  return status;
 }
 
 Status FieldPutValue(WorkArea* area, uint16_t index, const Item& value) { return Ops(area).PutValue(area, index, value); }
 
 namespace {
 
-uint16_t HookFieldGet(uint16_t n, uint16_t index, Item& out) { return FieldGetValue(WorkAreaTable[n], index, out); }
-uint16_t HookFieldPut(uint16_t n, uint16_t index, Item& value) { return FieldPutValue(WorkAreaTable[n], index, value); }
+// The field access of the VM goes on after an error the error block resolved (the value is NIL,
+// the store did not happen); only an abandoned error stops the instruction.
+uint16_t HookFieldGet(uint16_t n, uint16_t index, Item& out) {
+  return InstructionStatus(FieldGetValue(WorkAreaTable[n], index, out));
+}
+uint16_t HookFieldPut(uint16_t n, uint16_t index, Item& value) {
+  return InstructionStatus(FieldPutValue(WorkAreaTable[n], index, value));
+}
 bool HookAreaInUse(uint16_t n) { return n < kMaxAreas && WorkAreaTable[n] != nullptr; }
 
 void Start() {

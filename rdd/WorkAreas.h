@@ -55,6 +55,10 @@ Status UseArea(bool newArea, const char* driver, const char* table, const char* 
 // Close then Release of the current area; of every area (then area 1 is selected).
 Status CloseCurrentArea();
 void CloseAllAreas();
+// Creates a table (and its memo file) with the driver (null: the default) from a structure
+// array of rows {name, type, length, decimals}; the table is not left open. The driver's
+// errors are raised; the answer is 0 when the table exists.
+Status TableCreate(const char* file, const Item& structure, const char* driver);
 // Allocates an unattached area of the driver (for creating a table); null when the driver
 // cannot be loaded (with the load failure in *failure). Free it with AreaRelease.
 WorkArea* AreaNew(const char* driver, uint16_t* failure = nullptr);
@@ -65,9 +69,14 @@ Status AreaRelease(WorkArea* area);
 void DriverNameFor(const char* argument, char* out);
 
 // Field values for the VM and for natives: the Item is prepared with the field's type (and a
-// string of the right length for character and memo fields) and filled by GetValue.
+// string of the right length for character and memo fields) and filled by GetValue; it is NIL
+// when GetValue failed.
 Status FieldGetValue(WorkArea* area, uint16_t index, Item& out);
 Status FieldPutValue(WorkArea* area, uint16_t index, const Item& value);
+
+// What an instruction answers for a driver status: 0xFFFF when the error block abandoned, 0
+// otherwise (the error, if any, was raised and resolved already).
+inline uint16_t InstructionStatus(Status status) { return status == kRddAbandon ? kRddAbandon : 0; }
 
 // The start-up (0x510B) and shutdown (0x510C) notifications of the database layer.
 void RddNotify(uint16_t event, uint32_t value);

@@ -23,11 +23,17 @@ void WriteArguments(Write&& write) {
   }
 }
 
+bool lineOpen = false;  // the last character written to standard output was not a line feed
+
 }  // namespace
 
 void ConsoleWrite(const char* text, size_t length) {
   Cp1252ToUtf8Pieces(text, length, [](const char* bytes, size_t n) { std::fwrite(bytes, 1, n, stdout); });
+  if (length) lineOpen = text[length - 1] != '\n';
 }
+
+bool ConsoleLineOpen() { return lineOpen; }
+void ConsoleLineEnded() { lineOpen = false; }
 
 void OUTERR() {
   WriteArguments([](const char* text, size_t length) { ErrorOut(text, length); });

@@ -19,6 +19,9 @@ inline constexpr uint32_t kPollEvent = 0x2000;
 inline constexpr uint32_t kCollectorListenerMask = 0x2001;
 inline constexpr uint16_t kStartEvent = 0x510B;
 inline constexpr uint16_t kStopEvent = 0x510C;
+// A lengthy operation (building an index, sorting a table) starts / ends.
+inline constexpr uint16_t kLengthyStart = 0x4103;
+inline constexpr uint16_t kLengthyEnd = 0x4104;
 
 // Appends a listener; a null callback only makes room.
 void ListenerAdd(ListenerCallback callback, uint32_t mask);

@@ -13,6 +13,7 @@
 #include "base/Cp1252.h"
 #include "base/Version.h"
 #include "lang/builtin/NativeArgs.h"
+#include "lang/console/ConsoleOut.h"
 #include "vm/Memory.h"
 #include "vm/NativeModule.h"
 
@@ -73,6 +74,7 @@ void RUN() {
   const int status = std::system(command);
   (void)status;
   MemFree(command);
+  ConsoleLineEnded();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The database natives of a table's life: creating with a structure, opening in new areas
 // under aliases, appending and reading every field type, aliased field access, moving,
-// deleting, and closing. The table is created anew in the working folder.
+// deleting, and closing. The table is created in the working folder and removed at the end.
 PROCEDURE Main
    LOCAL cFile := "xb_db_natives", i, aStruct
    DbCreate(cFile, {{"NAME", "C", 10, 0}, {"PRICE", "N", 7, 2}, {"DAY", "D", 8, 0}, {"PAID", "L", 1, 0}, {"NOTE", "M", 10, 0}})
@@ -36,4 +36,6 @@ PROCEDURE Main
    DbGoTo(2)
    ? Alias(), RddName(), Deleted(), FieldGet(1)
    DbCloseAll()
+   FErase(cFile + ".dbf")
+   FErase(cFile + ".dbt")
 RETURN

@@ -14,7 +14,9 @@ void Diagnostics::Error(SourcePos pos, const std::string& text) {
   // A runaway input (a fuzzed file) must not grow the list without bound.
   if (messages_.size() >= 1000) return;
   std::string where = pos.file < files_.size() ? files_[pos.file] : std::string("?");
-  messages_.push_back({pos, where + "(" + std::to_string(pos.line) + ") error: " + text});
+  // Line 0 is the file as a whole (it cannot be read, for example).
+  if (pos.line == 0) messages_.push_back({pos, where + ": error: " + text});
+  else messages_.push_back({pos, where + "(" + std::to_string(pos.line) + ") error: " + text});
 }
 
 std::string Diagnostics::Text() const {

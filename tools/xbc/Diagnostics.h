@@ -1,4 +1,5 @@
-// Compile errors: collected per compilation, reported as "file(line) error: text".
+// Compile errors: collected per compilation, reported as "file(line) error: text" ("file: error:
+// text" for a problem of the file as a whole, line 0).
 //
 // The compiler never stops at the first problem: each statement that fails is reported once
 // and parsing resumes at the next line. A compilation with any error produces no output.

@@ -13,6 +13,7 @@ namespace xb::xbc {
 // Returns the closing word found (not consumed), or null at a unit start or the end.
 const char* Parser::ParseStatements(std::vector<Stmt*>& out, std::initializer_list<const char*> closers,
                                     const char* opener, SourcePos openPos) {
+  Nested level(*this);
   while (true) {
     if (At(Tok::End) || AtUnitStart()) {
       diag_.Error(openPos, std::string(opener) + " without its closing statement");
@@ -116,6 +117,7 @@ Stmt* Parser::ParseStatement() {
     return s;
   }
   if (AtKeyword("SET")) { Next(); return ParseSet(pos); }
+  if (Stmt* s = ParseDatabaseCommand(pos)) return s;
   if (Stmt* s = ParseOrderCommand(pos)) return s;
   return ParseExpressionStatement();
 }
@@ -281,6 +283,7 @@ Stmt* Parser::ParseSet(SourcePos pos) {
     if (At(Tok::LParen)) return ParsePrimary();
     Fail("expected ON, OFF or (expression)");
   };
+  if (Stmt* database = ParseSetDatabase(word, pos)) return database;
   if (word == "CENTURY") {
     call->name = "__SETCENTURY";
     call->args.push_back(onOff());

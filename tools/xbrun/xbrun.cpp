@@ -1,29 +1,52 @@
 // xbrun: compiles a source file in memory and runs it at once. The program's module comes
 // first in the symbol area (its first procedure is the main procedure), the linked run-time
 // modules after it. ? and ?? write to standard output; the exit code is the program's
-// ERRORLEVEL.
+// ERRORLEVEL. A source whose first line begins with "#!" runs as a script
+// (#!/usr/bin/env xbrun).
+//
+// Exit status: the program's ERRORLEVEL; 1 when the source does not compile; 2 for a wrong
+// command line. When the program's console output ends in the middle of a line and standard
+// output is a terminal, the line is ended, so the shell's prompt starts on a line of its own;
+// output to a pipe or a file stays exactly what the program wrote.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
+#include "app/Startup.h"
+#include "base/Version.h"
+#include "lang/console/ConsoleOut.h"
 #include "tools/xbc/Compiler.h"
 #include "tools/xbc/Disassembler.h"
+#include "tools/xbc/InstallLayout.h"
 #include "tools/xbrun/MemoryModule.h"
-#include "app/Startup.h"
 #include "vm/SymbolTable.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: xbrun [options] FILE.prg [arguments]\n"
-    "Compiles FILE.prg in memory and runs it; the arguments are passed to its main procedure\n"
-    "as strings (tokens beginning with // are run-time switches and are not passed).\n"
+    "Compiles FILE.prg (UTF-8) in memory and runs it; the arguments are passed to its main\n"
+    "procedure as strings (tokens beginning with // are run-time switches and are not passed).\n"
+    "A file whose first line is #!/usr/bin/env xbrun runs as a script.\n"
     "\n"
-    "  -I DIR    search DIR for #include files\n"
-    "  --list    print the listing of the compiled module before running it\n"
-    "  --help    show this text\n"
+    "  -I DIR      search DIR for #include files\n"
+    "  --list      print the listing of the compiled module before running it\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n"
     "\n"
-    "The exit status is the program's ERRORLEVEL; 1 when the source does not compile.\n";
+    "The exit status is the program's ERRORLEVEL; 1 when the source does not compile, 2 for a\n"
+    "wrong command line. Errors are reported on standard error as file(line) error: text.\n";
+
+[[noreturn]] void UsageError(const std::string& text) {
+  std::fprintf(stderr, "xbrun: %s\n(xbrun --help shows the usage)\n", text.c_str());
+  std::exit(2);
+}
+
+void EndDanglingLine() {
+  if (xb::ConsoleLineOpen() && isatty(STDOUT_FILENO)) std::fputc('\n', stdout);
+}
 
 // Whether the compiled module names `name` (a REQUEST, a call, any use).
 bool Names(const xb::xbc::ModuleImage& image, const char* name) {
@@ -47,22 +70,21 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
+    } else if (arg == "--version") {
+      std::printf("xbrun (%s) %s\n", xb::ProductName(), xb::ProductVersion());
+      return 0;
     } else if (arg == "--list") {
       list = true;
     } else if (arg.rfind("-I", 0) == 0) {
-      if (arg.size() == 2 && i + 1 >= argc) break;
+      if (arg.size() == 2 && i + 1 >= argc) UsageError("-I needs a folder");
       options.preprocess.includePaths.push_back(arg.size() > 2 ? arg.substr(2) : argv[++i]);
     } else {
-      std::fprintf(stderr, "xbrun: unknown option %s\n%s", arg.c_str(), kUsage);
-      return 2;
+      UsageError("unknown option " + arg);
     }
   }
-  if (i >= argc) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (i >= argc) UsageError("no source file given");
   // The run time's own include files (vgui.ch) come after the ones the command line names.
-  options.preprocess.includePaths.push_back(XB_RTL_INCLUDE_DIR);
+  options.preprocess.includePaths.push_back(xb::xbc::LanguageIncludeFolder());
   xb::xbc::CompileResult result = xb::xbc::CompileFile(argv[i], options);
   if (!result.ok) {
     std::fputs(result.diagnostics.c_str(), stderr);
@@ -84,6 +106,7 @@ int main(int argc, char** argv) {
     gui = std::make_unique<xb::MemoryModule>(g.image);
     xb::ModulesPrepend(gui->Descriptor());
   }
+  std::atexit(&EndDanglingLine);
   // The source file stands in the program-name position; what follows are the arguments.
   xb::ProgramMain(argc - i, argv + i);
 }
