@@ -17,6 +17,9 @@ enum class OfdType : short { Read, Write, Unlock };
 // else errno (EAGAIN for a conflicting lock of another description).
 int OfdSet(int fd, OfdType type, uint64_t start, uint64_t length);
 
+// The same, waiting while another description holds a conflicting lock; 0 or errno.
+int OfdWait(int fd, OfdType type, uint64_t start, uint64_t length);
+
 // Whether another open file description holds any lock on the range (the test never
 // needs write access and ignores the locks of fd's own description).
 bool OfdHeldByOthers(int fd, uint64_t start, uint64_t length);

@@ -31,7 +31,7 @@ PROCEDURE Main
    ? Fails({|| Stuff("a", 1)}), Fails({|| Stuff("a", 1, 1, 2)}), Fails({|| RAt("a")})
 
    ? "IS"
-   ? IsAlpha("a1"), IsAlpha("Zz"), IsAlpha("1a"), IsAlpha(""), IsAlpha(" "), IsAlpha("_")
+   ? IsAlpha("a1"), IsAlpha("Zz"), IsAlpha("1a"), IsAlpha(""), IsAlpha(" "), IsAlpha("_"), IsAlpha("Ñu"), IsAlpha("é"), IsAlpha("„")
    ? IsDigit("7x"), IsDigit("x7"), IsDigit("")
    ? IsUpper("Ab"), IsUpper("aB"), IsUpper("Ñ"), IsUpper("ñ"), IsUpper("1"), IsLower("a"), IsLower("A"), IsLower("á"), IsLower("")
    ? Fails({|| IsAlpha(1)}), Fails({|| IsDigit()}), Fails({|| IsUpper(NIL)}), Fails({|| IsLower({})})
@@ -63,6 +63,10 @@ PROCEDURE Main
    ? Fails({|| SToD(20240307)})
    ? ElapTime("10:00:00", "12:30:15"), ElapTime("23:00:00", "01:00:00"), ElapTime("08:00:00", "08:00:00")
    ? Fails({|| ElapTime("1:00", "02:00:00")}), Fails({|| ElapTime(1, 2)})
+   ? "LIMITS"
+   s := Replicate("x", 70000)
+   ? Fails({|| PadR("x", 2 ^ 32)}), Fails({|| StrTran(s, "x", s)}), Fails({|| MemoLine("a", 2 ^ 33)})
+   ? Fails({|| Right("abc", 2 ^ 70)}), Fails({|| Mod(2 ^ 1000, 0)}), Len(StrTran(s, "x", "yy")), Len(PadC("", 65536, "-"))
    ErrorBlock({|| "substituted"})
    ? Right(1, 2), StrTran(.T.)
 RETURN
