@@ -1,4 +1,4 @@
-// F_OFD_SETLK / F_OFD_GETLK.
+// F_OFD_SETLK / F_OFD_SETLKW / F_OFD_GETLK.
 #include "lang/file/OfdLock.h"
 
 #include <cerrno>
@@ -26,6 +26,14 @@ short KernelType(OfdType type) {
 int OfdSet(int fd, OfdType type, uint64_t start, uint64_t length) {
   struct flock f = Describe(KernelType(type), start, length);
   while (fcntl(fd, F_OFD_SETLK, &f) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+int OfdWait(int fd, OfdType type, uint64_t start, uint64_t length) {
+  struct flock f = Describe(KernelType(type), start, length);
+  while (fcntl(fd, F_OFD_SETLKW, &f) != 0) {
     if (errno != EINTR) return errno;
   }
   return 0;

@@ -17,6 +17,10 @@ enum class OfdType : short { Read, Write, Unlock };
 // else errno (EAGAIN for a conflicting lock of another description).
 int OfdSet(int fd, OfdType type, uint64_t start, uint64_t length);
 
+// As OfdSet, waiting while another description holds a conflicting lock. For locks held only
+// around one short operation, never while waiting for another lock (nothing detects deadlocks).
+int OfdWait(int fd, OfdType type, uint64_t start, uint64_t length);
+
 // Whether another open file description holds any lock on the range (the test never
 // needs write access and ignores the locks of fd's own description).
 bool OfdHeldByOthers(int fd, uint64_t start, uint64_t length);
