@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <unistd.h>
@@ -52,6 +53,12 @@ size_t BuildFaultTrace(char* out, size_t size) {
 }
 
 void InstallFaultHandler() {
+#if XB_SANITIZER_BUILD
+  // The sanitizers report a fault with its stack and the state of memory, which this handler
+  // would hide; in their tree it is installed only for the test of the handler itself.
+  const char* wanted = std::getenv("XB_FAULT_HANDLER");
+  if (!wanted || std::strcmp(wanted, "1") != 0) return;
+#endif
   stack_t stack{};
   stack.ss_sp = signalStack;
   stack.ss_size = sizeof signalStack;

@@ -6,6 +6,8 @@
 
 namespace xb {
 
+// In the sanitizer tree the handler stays out of the way of the sanitizers' own reports unless
+// the environment variable XB_FAULT_HANDLER is "1".
 void InstallFaultHandler();
 // The trace the handler writes: one "- Llamado desde NAME(LINE)\r\n" line per frame of the
 // call chain, stopping before a line that would not fit. Returns the length.

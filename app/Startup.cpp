@@ -57,6 +57,14 @@ void ProgramMain(int argc, char** argv) {
     ErrorOutText("\r\n\r\nInitialization errors\r\n");
     Quit(1);
   }
+  // A call frame counts its arguments in 16 bits: more would wrap (65,536 arguments became 0,
+  // and the first argument was called as the procedure).
+  if (ProgramArgumentCount() > kMaxProgramArguments) {
+    ErrorOutText("\r\n\r\nInitialization errors\r\n");
+    ErrorOutNumber("Demasiados argumentos en la l\xEDnea de comandos; como m\xE1ximo ", kMaxProgramArguments);
+    ErrorOutText("\r\n");
+    Quit(1);
+  }
   RunMain(true);
   Quit(0);
 }

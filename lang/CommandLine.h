@@ -14,6 +14,10 @@ namespace xb {
 // the program's run.
 void SetCommandLine(int argc, char** argv);
 
+// A call frame counts its arguments in 16 bits: a program given more than this many arguments
+// ends at start-up with a report and exit code 1.
+inline constexpr int kMaxProgramArguments = 65535;
+
 int ProgramArgumentCount();
 const char* const* ProgramArguments();
 // Whether the run-time switch //name (or //name:value) was given, case-insensitively; `value`

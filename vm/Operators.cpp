@@ -91,9 +91,19 @@ uint16_t ConcatenateTrimmed(const Item& l, const Item& r) {
   return 0;
 }
 
-void DateResult(int64_t day) {
+// A date moved by a number of days: "Desbordamiento numérico" (gencode 4) with both operands,
+// BASE 1273 for "+" and 1274 for "-", when the day number does not fit a date. Days are added
+// in double precision, so no operand (a date near the limit, a huge or fractional count) wraps.
+constexpr uint16_t kPlusDateOverflow = 0x9111;
+constexpr uint16_t kMinusDateOverflow = 0x9112;
+
+double DayCount(const Item& n) { return n.type == kDouble ? std::trunc(n.value.number) : double(n.value.integer); }
+
+uint16_t DateResult(double day, uint16_t overflow) {
+  if (!(day >= double(INT32_MIN) && day <= double(INT32_MAX))) return overflow;
   SetDate(StackTop[-1], static_cast<int32_t>(day));
   --StackTop;
+  return 0;
 }
 
 }  // namespace
@@ -107,14 +117,9 @@ uint16_t Op_PLUS() {
     AddNumbers<false>(l, r);
     return 0;
   }
-  if (l.type == kDate && (IsNumber(r) || r.type == kDate)) {
-    DateResult(int64_t(l.value.integer) + (r.type == kDate ? r.value.integer : NumberAsInt(r)));
-    return 0;
-  }
-  if (IsNumber(l) && r.type == kDate) {
-    DateResult(int64_t(NumberAsInt(l)) + r.value.integer);
-    return 0;
-  }
+  if (l.type == kDate && (IsNumber(r) || r.type == kDate))
+    return DateResult(double(l.value.integer) + (r.type == kDate ? double(r.value.integer) : DayCount(r)), kPlusDateOverflow);
+  if (IsNumber(l) && r.type == kDate) return DateResult(DayCount(l) + double(r.value.integer), kPlusDateOverflow);
   if (l.type == kString && r.type == kString) return Concatenate(l, r);
   if (l.type == r.type && !IsString(l)) {
     --StackTop;
@@ -133,14 +138,13 @@ uint16_t Op_MINUS() {
     return 0;
   }
   if (l.type == kDate && r.type == kDate) {
-    SetInteger(l, l.value.integer - r.value.integer);
+    const int64_t days = int64_t(l.value.integer) - r.value.integer;
+    if (days >= INT32_MIN && days <= INT32_MAX) SetInteger(l, static_cast<int32_t>(days));
+    else SetDouble(l, double(days), 0, 0);
     --StackTop;
     return 0;
   }
-  if (l.type == kDate && IsNumber(r)) {
-    DateResult(int64_t(l.value.integer) - NumberAsInt(r));
-    return 0;
-  }
+  if (l.type == kDate && IsNumber(r)) return DateResult(double(l.value.integer) - DayCount(r), kMinusDateOverflow);
   if (l.type == kString && r.type == kString) return ConcatenateTrimmed(l, r);
   if (l.type == r.type && !IsString(l)) {
     --StackTop;
@@ -214,15 +218,17 @@ uint16_t Op_ABS() {
 
 namespace {
 
+// ++ and --: a date that would leave the day-number range is a numeric overflow (gencode 4:
+// BASE 1278 for "++", 1279 for "--"), any other type the operator's argument error.
 template <int delta>
-uint16_t Step(uint16_t error) {
+uint16_t Step(uint16_t error, uint16_t dateOverflow) {
   Item& v = *StackTop;
   if (v.type == kDouble) {
     v.value.number += delta;
   } else if (OperandType(v) == kInteger || v.type == kDate) {
     const int64_t result = int64_t(v.value.integer) + delta;
     if (result > INT32_MAX || result < INT32_MIN) {
-      if (v.type == kDate) return error;
+      if (v.type == kDate) return dateOverflow;
       SetDouble(v, double(result), v.word2, v.word4);
     } else {
       v.value.integer = static_cast<int32_t>(result);
@@ -235,8 +241,8 @@ uint16_t Step(uint16_t error) {
 
 }  // namespace
 
-uint16_t Op_INC() { return Step<1>(0x8856); }
-uint16_t Op_DEC() { return Step<-1>(0x8857); }
+uint16_t Op_INC() { return Step<1>(0x8856, 0x8916); }
+uint16_t Op_DEC() { return Step<-1>(0x8857, 0x8917); }
 
 // ---- logical ----------------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "win/Gdi.h"
+#include "win/GlobalMemory.h"
 #include "win/Kernel.h"
 #include "win/Metafile.h"
 #include "win/Resource.h"
@@ -178,5 +179,66 @@ void SetPrintJobConverter(PrintJobConverter converter, void* context);
 // orientation-requested, copies, multiple-document-handling (collation). Pairs of name and
 // value.
 std::vector<std::pair<std::string, std::string>> CupsOptionsOf(const DEVMODEA& devmode);
+
+
+// ---- The print dialog ----
+
+inline constexpr DWORD PD_ALLPAGES = 0x00000000;
+inline constexpr DWORD PD_SELECTION = 0x00000001;
+inline constexpr DWORD PD_PAGENUMS = 0x00000002;
+inline constexpr DWORD PD_NOSELECTION = 0x00000004;
+inline constexpr DWORD PD_NOPAGENUMS = 0x00000008;
+inline constexpr DWORD PD_COLLATE = 0x00000010;
+inline constexpr DWORD PD_PRINTTOFILE = 0x00000020;
+inline constexpr DWORD PD_PRINTSETUP = 0x00000040;
+inline constexpr DWORD PD_RETURNDC = 0x00000100;
+inline constexpr DWORD PD_RETURNIC = 0x00000200;
+inline constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
+inline constexpr DWORD PD_ENABLEPRINTHOOK = 0x00001000;
+inline constexpr WORD DN_DEFAULTPRN = 0x0001;
+inline constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
+inline constexpr DWORD CDERR_INITIALIZATION = 0x0002;
+inline constexpr DWORD PDERR_NODEFAULTPRN = 0x1008;
+
+using LPPRINTHOOKPROC = UINT_PTR (*)(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+
+struct PRINTDLGA {
+  DWORD lStructSize = sizeof(PRINTDLGA);
+  HWND hwndOwner;
+  HGLOBAL hDevMode;   // in: the settings to start from (may be null); out: the chosen printer's DEVMODEA
+  HGLOBAL hDevNames;  // out: DEVNAMES with "winspool", the printer's name and "CUPS"
+  HDC hDC;            // out with PD_RETURNDC / PD_RETURNIC
+  DWORD Flags = 0;
+  WORD nFromPage = 0, nToPage = 0, nMinPage = 0, nMaxPage = 0, nCopies = 1;
+  HINSTANCE hInstance;
+  LPARAM lCustData = 0;
+  LPPRINTHOOKPROC lpfnPrintHook = nullptr;  // PD_ENABLEPRINTHOOK: called with WM_INITDIALOG
+  void* lpfnSetupHook = nullptr;
+  LPCSTR lpPrintTemplateName = nullptr;
+  LPCSTR lpSetupTemplateName = nullptr;
+  HGLOBAL hPrintTemplate;
+  HGLOBAL hSetupTemplate;
+};
+struct DEVNAMES {
+  WORD wDriverOffset, wDeviceOffset, wOutputOffset, wDefault;
+};
+
+// The dialog's controls (GetDlgItem on the dialog the hook receives): the printers' radio
+// buttons from kPrinterFirst on, in CUPS order, the default (or the hDevMode's printer)
+// checked.
+inline constexpr int kPrinterGroup = 0x430, kRangeGroup = 0x431, kCopiesGroup = 0x432;
+inline constexpr int kAllRadio = 0x420, kPagesRadio = 0x422, kFromEdit = 0x480, kToEdit = 0x481;
+inline constexpr int kCopiesEdit = 0x482, kCollateCheck = 0x411, kPrinterFirst = 0x4A0;
+
+// Shows the modal print dialog over its owner (which is disabled meanwhile): the printers,
+// the page range (all, or from–to within nMinPage..nMaxPage; PD_NOPAGENUMS greys it), the
+// copies and collation. Aceptar (or Enter) answers TRUE with nCopies, PD_PAGENUMS and its
+// range, PD_COLLATE, hDevMode and hDevNames (the caller frees both) and hDC as asked;
+// Cancelar, Escape or closing answers FALSE with CommDlgExtendedError 0. No printers: FALSE
+// with PDERR_NODEFAULTPRN. PD_RETURNDEFAULT fills the handles for the default printer without
+// showing anything. On the headless display a dialog without pending input is cancelled.
+BOOL PrintDlgA(PRINTDLGA* pd);
+inline BOOL PrintDlg(PRINTDLGA* pd) { return PrintDlgA(pd); }
+DWORD CommDlgExtendedError();
 
 }  // namespace win

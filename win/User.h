@@ -145,6 +145,9 @@ int GetWindowTextLengthA(HWND hwnd);
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 
 HWND GetParent(HWND hwnd);
+// The child window of `dialog` whose id (GWLP_ID) is `id`, or null; the id of a child window.
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND hwnd);
 HWND SetParent(HWND child, HWND newParent);
 HWND GetAncestor(HWND hwnd, UINT flags);
 HWND GetWindow(HWND hwnd, UINT relation);

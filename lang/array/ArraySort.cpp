@@ -30,14 +30,14 @@ enum class Order : int8_t { Before, NotBefore, Abandoned };
 
 constexpr uint32_t kRun = 12;  // elements sorted by insertion before the merges
 
-// Sorts n Items of `data` with `before`, using `buffer` (n Items) for the merges. False when
-// the comparison abandoned the sort; the contents of both buffers are then unspecified.
-template <class Before>
-bool MergeSort(Item* data, Item* buffer, uint32_t n, Before&& before) {
+// Sorts n elements of `data` with `before`, using `buffer` (n elements) for the merges. False
+// when the comparison abandoned the sort; the contents of both buffers are then unspecified.
+template <class T, class Before>
+bool MergeSort(T* data, T* buffer, uint32_t n, Before&& before) {
   for (uint32_t lo = 0; lo < n; lo += kRun) {
     const uint32_t hi = n - lo < kRun ? n : lo + kRun;
     for (uint32_t i = lo + 1; i < hi; ++i) {
-      const Item moving = data[i];
+      const T moving = data[i];
       uint32_t j = i;
       for (; j > lo; --j) {
         const Order o = before(moving, data[j - 1]);
@@ -48,8 +48,8 @@ bool MergeSort(Item* data, Item* buffer, uint32_t n, Before&& before) {
       data[j] = moving;
     }
   }
-  Item* from = data;
-  Item* to = buffer;
+  T* from = data;
+  T* to = buffer;
   for (uint64_t width = kRun; width < n; width *= 2) {
     for (uint64_t lo = 0; lo < n; lo += 2 * width) {
       const uint32_t mid = static_cast<uint32_t>(lo + width < n ? lo + width : n);
@@ -100,7 +100,44 @@ bool ValueBefore(const Item& a, const Item& b) {
   }
 }
 
+// A string's prefix key: the collation weights of its first eight characters (0 past its end),
+// packed so that the keys' integer order is the strings' order wherever the keys differ.
+// Strings compare by collation weights position by position, and a string that is a prefix of
+// another comes first (the only weight of 0 is CHR(0)'s, so equal keys decide nothing).
+uint64_t PrefixKey(const Item& s) {
+  const auto* c = reinterpret_cast<const uint8_t*>(StringChars(s));
+  const uint32_t n = StringLength(s);
+  uint64_t key = 0;
+  for (uint32_t i = 0; i < 8; ++i) key = key << 8 | (i < n ? CollationWeight(c[i]) : 0);
+  return key;
+}
+
+struct KeyedString {
+  uint64_t key;
+  Item item;
+};
+
+bool AllStrings(const Item* elements, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i)
+    if (!(elements[i].type & kMaskString)) return false;
+  return true;
+}
+
+// Strings, the common case, sort by their keys and compare characters only on equal keys:
+// the sort then reads each string once instead of at every comparison.
+void SortStrings(Item* elements, uint32_t n) {
+  auto* keyed = static_cast<KeyedString*>(MemAlloc(size_t(n) * 2 * sizeof(KeyedString)));
+  for (uint32_t i = 0; i < n; ++i) keyed[i] = KeyedString{PrefixKey(elements[i]), elements[i]};
+  MergeSort(keyed, keyed + n, n, [](const KeyedString& a, const KeyedString& b) {
+    if (a.key != b.key) return a.key < b.key ? Order::Before : Order::NotBefore;
+    return ValueBefore(a.item, b.item) ? Order::Before : Order::NotBefore;
+  });
+  for (uint32_t i = 0; i < n; ++i) elements[i] = keyed[i].item;
+  MemFree(keyed);
+}
+
 void SortNatively(Item* elements, uint32_t n) {
+  if (AllStrings(elements, n)) return SortStrings(elements, n);
   auto* buffer = static_cast<Item*>(MemAlloc(size_t(n) * sizeof(Item)));
   MergeSort(elements, buffer, n, [](const Item& a, const Item& b) { return ValueBefore(a, b) ? Order::Before : Order::NotBefore; });
   MemFree(buffer);

@@ -1,4 +1,5 @@
 // Number instructions: INT, ROUND, MAX, MIN, EXP, LOG, SQRT, WORD.
+#include <algorithm>
 #include <cmath>
 
 #include "lang/builtin/BuiltinSupport.h"
@@ -66,7 +67,9 @@ uint16_t Op_INT() {
 uint16_t Op_ROUND() {
   int32_t decimals;
   if (!IsNumber(Arg(1)) || !IntegerArgument(Arg(0), decimals)) return 0x905E;
-  DoubleResult(2, RoundHalfAway(NumberAsDouble(Arg(1)), decimals), 0, static_cast<uint16_t>(decimals > 0 ? decimals : 0));
+  // The result shows its decimals as far as numbers can be written (NumberText.h).
+  const unsigned shown = decimals <= 0 ? 0 : std::min<unsigned>(static_cast<unsigned>(decimals), kMaxTextDecimals);
+  DoubleResult(2, RoundHalfAway(NumberAsDouble(Arg(1)), decimals), 0, static_cast<uint16_t>(shown));
   return 0;
 }
 

@@ -86,21 +86,21 @@ uint16_t Op_CHR() {
 }
 
 uint16_t Op_SPACE() {
-  int32_t n;
-  if (!IntegerArgument(Arg(0), n)) return 0x8869;
+  uint64_t n;
+  if (!CountArgument(Arg(0), n) || n > UINT32_MAX) return 0x8869;  // a string length is 32 bits
   Item r;
-  const uint32_t length = n > 0 ? uint32_t(n) : 0;
+  const uint32_t length = static_cast<uint32_t>(n);
   std::memset(NewResultString(r, length), ' ', length);
   Result(1, r);
   return 0;
 }
 
 uint16_t Op_REPLICATE() {
-  int32_t times;
-  if (!IsString(Arg(1)) || !IntegerArgument(Arg(0), times)) return 0x906A;
+  uint64_t times;
+  if (!IsString(Arg(1)) || !CountArgument(Arg(0), times)) return 0x906A;
   const uint32_t n = StringLength(Arg(1));
-  const uint64_t total = times > 0 ? uint64_t(n) * uint64_t(times) : 0;
-  if (total > UINT32_MAX) return 0x906A;  // a string length is 32 bits
+  if (n && times > UINT32_MAX / n) return 0x906A;  // a string length is 32 bits
+  const uint64_t total = uint64_t(n) * times;
   Item r;
   char* out = NewResultString(r, static_cast<uint32_t>(total));
   const char* text = StringChars(Arg(1));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 
 #include "vm/HeapBox.h"
 #include "vm/Item.h"
@@ -14,11 +15,34 @@
 namespace xb::builtin {
 
 // An integer argument: integers and words as they are, a double converted in place to an
-// integer by truncation. False for any other type.
+// integer by truncation. A double beyond the 32-bit range stands for the nearest end of it (a
+// position or count that large means "all" or "none", never a wrapped value). False for any
+// other type and for NaN.
 inline bool IntegerArgument(Item& arg, int32_t& value) {
-  if (arg.type == kDouble) SetInteger(arg, TruncateToInt32(arg.value.number), arg.word2, 0);
-  else if (!IsInteger(arg)) return false;
+  if (arg.type == kDouble) {
+    const double d = arg.value.number;
+    if (d != d) return false;
+    const int32_t v = d >= 2147483647.0 ? INT32_MAX : d <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(d);
+    SetInteger(arg, v, arg.word2, 0);
+  } else if (!IsInteger(arg)) {
+    return false;
+  }
   value = arg.value.integer;
+  return true;
+}
+
+// A count of characters to make (SPACE, REPLICATE): its exact value, 0 for a negative one, so
+// that a count past the 32-bit range is refused instead of taken as a smaller one. False for a
+// value that is not a number, for NaN and infinities.
+inline bool CountArgument(const Item& arg, uint64_t& value) {
+  if (arg.type == kDouble) {
+    const double d = arg.value.number;
+    if (!(d > -1.8e19 && d < 1.8e19)) return false;
+    value = d <= 0 ? 0 : static_cast<uint64_t>(d);
+    return true;
+  }
+  if (!IsInteger(arg)) return false;
+  value = arg.value.integer > 0 ? static_cast<uint64_t>(arg.value.integer) : 0;
   return true;
 }
 

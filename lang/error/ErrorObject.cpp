@@ -143,7 +143,7 @@ static_assert(std::size(kMessages) == 29);
 
 uint16_t ErrorClassHandle() {
   if (!errorClass) {
-    errorClass = ClassCreate(32, SymbolFind("ERROR"));
+    errorClass = ClassCreate(32, SymbolFind("ERROR"), true);
     for (const Message& m : kMessages) ClassAddMethod(errorClass, SymbolFind(m.name), m.handler);
   }
   return errorClass;

@@ -3,9 +3,12 @@
 //
 // Each piece of text is appended to the report file "Error.txt" in the folder of the running
 // executable (in UTF-8) and shown in its own message box (MessageBox.h), except a piece that
-// is exactly "\r\n", which only goes to the file. The first piece of a run creates the file
-// anew; later pieces open it, append and close it again, so nothing stays open between
-// pieces. A file that cannot be created or opened loses the piece; the box is still shown.
+// is exactly "\r\n", which only goes to the file. The first piece of a run replaces a report
+// left by an earlier run (one written since this run started, by another program failing at the
+// same time, is kept); every piece opens the file, appends under a lock and closes it again, so
+// nothing stays open between pieces and concurrent reports all land whole. The report is never
+// reached through a symbolic link and must be a regular file; a piece that cannot be written
+// there still goes to standard error, and its box is still shown.
 #pragma once
 
 #include <cstddef>

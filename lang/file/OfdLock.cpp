@@ -23,20 +23,22 @@ short KernelType(OfdType type) {
 
 }  // namespace
 
-int OfdSet(int fd, OfdType type, uint64_t start, uint64_t length) {
+namespace {
+int SetWith(int command, int fd, OfdType type, uint64_t start, uint64_t length) {
   struct flock f = Describe(KernelType(type), start, length);
-  while (fcntl(fd, F_OFD_SETLK, &f) != 0) {
+  while (fcntl(fd, command, &f) != 0) {
     if (errno != EINTR) return errno;
   }
   return 0;
 }
+}  // namespace
+
+int OfdSet(int fd, OfdType type, uint64_t start, uint64_t length) {
+  return SetWith(F_OFD_SETLK, fd, type, start, length);
+}
 
 int OfdWait(int fd, OfdType type, uint64_t start, uint64_t length) {
-  struct flock f = Describe(KernelType(type), start, length);
-  while (fcntl(fd, F_OFD_SETLKW, &f) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
+  return SetWith(F_OFD_SETLKW, fd, type, start, length);
 }
 
 bool OfdHeldByOthers(int fd, uint64_t start, uint64_t length) {

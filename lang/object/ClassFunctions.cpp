@@ -2,6 +2,7 @@
 // __CLASSOBJ) and the handlers they install: variable accessors and method calls.
 #include <cstring>
 
+#include "lang/error/Errors.h"
 #include "lang/object/Classes.h"
 #include "vm/Calls.h"
 #include "vm/Hooks.h"
@@ -79,6 +80,12 @@ Symbol* MessageSymbol(const char* text, uint32_t length, bool setter) {
   return SymbolFind(name);
 }
 
+// Raises one of the class functions' errors (BASE, the function's arguments as ARGS); the call
+// then does nothing more, or abandons when the error block breaks out.
+void RaiseClassError(uint16_t gencode, uint16_t subcode) {
+  if (ErrorRaiseArgs(gencode, "BASE", subcode, kCanDefault) == 0xFFFF) CallStatus = 0xFFFF;
+}
+
 bool ValidClass(int32_t handle) { return handle >= 1 && handle <= ClassCount(); }
 
 uintptr_t IdentityOf(const Item& marker) {
@@ -94,16 +101,121 @@ ModuleSymbol* FindProcedureRecord(ModuleSymbol* table, const char* name) {
   return nullptr;
 }
 
-void DeepCopy(Item& out, const Item& source) {
+// A new array in `out` with the class and elements of `source` (nested arrays still shared).
+Item* ShallowCopy(Item& out, const Item& source) {
   const uint32_t n = ArrayLength(source);
   Item* elements = NewArray(out, n, n);
   out.value.box->classHandle = source.value.box->classHandle;
   SetContextClass(out, source.value.box->classHandle);
-  for (uint32_t i = 0; i < n; ++i) {
-    const Item& e = ArrayItems(source)[i];
-    if (IsArray(e)) DeepCopy(elements[i], e);
-    else elements[i] = e;
+  MemCopy(elements, ArrayItems(source), n * sizeof(Item));
+  return elements;
+}
+
+// The copies made so far by one DeepCopy, keyed by the source array's box: open addressing
+// over a power-of-two table in the memory manager's blocks.
+class CopyMap {
+ public:
+  ~CopyMap() { MemFree(slots_); }
+  const Item* Find(const HeapBox* source) const {
+    for (size_t i = Home(source);; i = (i + 1) & (capacity_ - 1)) {
+      if (!slots_[i].source) return nullptr;
+      if (slots_[i].source == source) return &slots_[i].copy;
+    }
   }
+  void Add(const HeapBox* source, const Item& copy) {
+    if (2 * (count_ + 1) > capacity_) Grow();
+    size_t i = Home(source);
+    while (slots_[i].source) i = (i + 1) & (capacity_ - 1);
+    slots_[i] = {source, copy};
+    ++count_;
+  }
+
+ private:
+  struct Slot {
+    const HeapBox* source;
+    Item copy;
+  };
+  size_t Home(const HeapBox* source) const {
+    return (reinterpret_cast<uintptr_t>(source) >> 4) * 0x9E3779B97F4A7C15ULL >> 7 & (capacity_ - 1);
+  }
+  void Grow() {
+    Slot* old = slots_;
+    const size_t oldCapacity = capacity_;
+    capacity_ = capacity_ ? 2 * capacity_ : 64;
+    slots_ = static_cast<Slot*>(MemAllocZero(capacity_ * sizeof(Slot)));
+    count_ = 0;
+    for (size_t i = 0; i < oldCapacity; ++i)
+      if (old[i].source) Add(old[i].source, old[i].copy);
+    MemFree(old);
+  }
+  Slot* slots_ = nullptr;
+  size_t capacity_ = 0, count_ = 0;
+};
+
+// The arrays whose elements still have to be copied: (copy, source) pairs, last in first out.
+class CopyWork {
+ public:
+  ~CopyWork() { MemFree(pairs_); }
+  void Push(HeapBox* copy, const HeapBox* source) {
+    if (count_ == capacity_) {
+      capacity_ = capacity_ ? 2 * capacity_ : 64;
+      pairs_ = static_cast<Pair*>(pairs_ ? MemRealloc(pairs_, capacity_ * sizeof(Pair)) : MemAlloc(capacity_ * sizeof(Pair)));
+    }
+    pairs_[count_++] = {copy, source};
+  }
+  bool Pop(HeapBox*& copy, const HeapBox*& source) {
+    if (!count_) return false;
+    --count_;
+    copy = pairs_[count_].copy;
+    source = pairs_[count_].source;
+    return true;
+  }
+
+ private:
+  struct Pair {
+    HeapBox* copy;
+    const HeapBox* source;
+  };
+  Pair* pairs_ = nullptr;
+  size_t count_ = 0, capacity_ = 0;
+};
+
+// A new instance's variables from the class template: nested arrays are copied too, each
+// once, so an array the template reaches twice (or that contains itself) is reached twice in
+// the copy as well (a self-reference becomes a reference to the copy). Iterative, so nesting
+// of any depth costs no native stack. Every new array is stored in its parent at once, so all
+// of them stay reachable from `out` while later allocations may run the collector.
+void DeepCopy(Item& out, const Item& source) {
+  ShallowCopy(out, source);
+  const uint32_t n = ArrayLength(source);
+  bool nested = false;
+  for (uint32_t i = 0; i < n && !nested; ++i) nested = IsArray(ArrayItems(source)[i]);
+  if (!nested) return;  // the usual template: plain values only
+  CopyMap copies;
+  CopyWork work;
+  copies.Add(ItemBox(source), out);
+  work.Push(ItemBox(out), ItemBox(source));
+  HeapBox* copy;
+  const HeapBox* from;
+  while (work.Pop(copy, from)) {
+    for (uint32_t i = 0; i < from->length; ++i) {
+      const Item& e = static_cast<const Item*>(from->data)[i];
+      if (!IsArray(e)) continue;
+      Item& target = static_cast<Item*>(copy->data)[i];
+      if (const Item* done = copies.Find(ItemBox(e))) {
+        target = *done;
+        continue;
+      }
+      ShallowCopy(target, e);
+      copies.Add(ItemBox(e), target);
+      work.Push(ItemBox(target), ItemBox(e));
+    }
+  }
+}
+
+void ClassTableFull() {
+  RaiseClassError(31, kSubcodeClassTableFull);
+  RetLong(0);
 }
 
 void ClassDefFunction() {
@@ -121,6 +233,7 @@ void ClassDefFunction() {
   if (super) {
     const uint16_t superHandle = superInstance->value.box->classHandle;
     handle = ClassCreate(super->methodCount < 128 ? 128 : super->methodCount, name);
+    if (!handle) return ClassTableFull();
     ClassRecord* c = ClassGet(handle);
     super = ClassGet(superHandle);  // the class table may have moved
     c->identity = identity;
@@ -135,6 +248,7 @@ void ClassDefFunction() {
     SendCachesInvalidate();
   } else {
     handle = ClassCreate(128, name);
+    if (!handle) return ClassTableFull();
     ClassGet(handle)->identity = identity;
   }
   RetLong(handle);
@@ -151,6 +265,11 @@ void ClassDatFunction() {
     if (!IsString(element)) continue;
     ClassRecord* c = ClassGet(h);
     Item& holder = kind == 0 ? *c->instanceTemplate : *c->classVars;
+    // A variable takes an index and two entries (its getter and setter); refuse it whole.
+    if (ArrayLength(holder) >= kMaxVariables || c->methodCount > kMaxMethods - 2) {
+      RaiseClassError(31, kSubcodeMethodTableFull);
+      return;
+    }
     ArrayGrow(holder, 1);
     const uint32_t index = ArrayLength(holder);
     ArrayItems(holder)[index - 1] = initial;
@@ -174,8 +293,11 @@ void ClassMetFunction() {
   Item* implementation = ParamItem(5, kMaskAny);
   if (!ValidClass(handle) || kind < 0 || kind > 1 || scope < 0 || scope > 2 || !name || !implementation) return;
   const bool isBlock = implementation->type == kBlock;
-  const bool isNumber = IsNumeric(*implementation);
-  if (!isBlock && !isNumber && implementation->type != kNil) return;
+  // A number cannot stand for a method body: taken as an address, any program (or macro text)
+  // could make a send jump anywhere. Compiled classes give a block of their module with the
+  // procedure's name; native classes add their methods with ClassAddMethod.
+  if (IsNumeric(*implementation)) return RaiseClassError(1, kSubcodeBadImplementation);
+  if (!isBlock && implementation->type != kNil) return;
   const char* procedure = ParString(6);
   if (isBlock && !procedure) return;
 
@@ -188,13 +310,12 @@ void ClassMetFunction() {
       symbol = record->target.symbol;
       function = symbol->function;
     }
-  } else if (isNumber) {
-    function = reinterpret_cast<NativeFunction>(static_cast<uintptr_t>(static_cast<uint32_t>(NumberAsInt(*implementation))));
   }
   NativeFunction handler;
   if (implementation->type == kNil) handler = kind == 0 ? &ReturnsSelf : &ReturnsNil;
   else handler = kind == 0 ? &MethodCall<true> : &MethodCall<false>;
   MethodEntry* e = ClassAddMethod(h, message, handler);
+  if (!e) return RaiseClassError(31, kSubcodeMethodTableFull);
   e->scope = static_cast<uint8_t>(scope);
   e->definingClass = h;
   e->definingIdentity = ClassGet(h)->identity;

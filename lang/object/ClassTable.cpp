@@ -4,6 +4,7 @@
 // bisection. Two names can share a hash (CRC-32 collides), so the entries of one hash lie
 // side by side and the one of a message is told apart by its Symbol: there is one Symbol per
 // distinct name, so comparing Symbols compares names, and a send still compares no string.
+#include <algorithm>
 #include <cstring>
 
 #include "lang/object/Classes.h"
@@ -85,10 +86,11 @@ bool ScopeAllows(const MethodEntry& e, uint16_t context, const Item& receiver) {
 
 }  // namespace
 
-uint16_t ClassCreate(uint16_t initialCapacity, Symbol* name) {
+uint16_t ClassCreate(uint16_t initialCapacity, Symbol* name, bool useReserved) {
   if (classCapacity == 0) ClaimOpcodes();
+  if (classCount >= kMaxClasses - (useReserved ? 0 : 1)) return 0;
   if (classCount == classCapacity) {
-    classCapacity = static_cast<uint16_t>(classCapacity + 64);
+    classCapacity = static_cast<uint16_t>(std::min<unsigned>(classCapacity + 64u, kMaxClasses));
     classes = static_cast<ClassRecord**>(classes ? MemRealloc(classes, classCapacity * sizeof(ClassRecord*))
                                                  : MemAlloc(classCapacity * sizeof(ClassRecord*)));
   }
@@ -120,8 +122,9 @@ MethodEntry* ClassAddMethod(uint16_t handle, Symbol* message, NativeFunction han
   uint16_t position = 0;
   MethodEntry* e = Search(c, message, &position);
   if (!e) {
+    if (c->methodCount == kMaxMethods) return nullptr;
     if (c->methodCount == c->methodCapacity) {
-      const uint16_t capacity = static_cast<uint16_t>(c->methodCapacity + 128);
+      const uint16_t capacity = static_cast<uint16_t>(std::min<unsigned>(c->methodCapacity + 128u, kMaxMethods));
       c->methods = static_cast<MethodEntry*>(c->methods ? MemRealloc(c->methods, capacity * sizeof(MethodEntry))
                                                         : MemAlloc(capacity * sizeof(MethodEntry)));
       c->methodCapacity = capacity;

@@ -59,10 +59,25 @@ struct ClassRecord {
   NativeFunction unknownMessage;
 };
 
-uint16_t ClassCreate(uint16_t initialCapacity, Symbol* name);
+// Limits: a class handle has 15 bits in an object Item (Item.h); method tables count their
+// entries and variables their index in 16 bits.
+inline constexpr uint16_t kMaxClasses = kContextClassMask;  // 32,767
+inline constexpr uint16_t kMaxMethods = 0xFFFF;
+inline constexpr uint16_t kMaxVariables = 0xFFFF;
+
+// BASE subcodes of the errors the class functions raise.
+inline constexpr uint16_t kSubcodeClassTableFull = 3901;      // "Límite excedido": no more classes
+inline constexpr uint16_t kSubcodeMethodTableFull = 3902;     // "Límite excedido": no more methods or variables
+inline constexpr uint16_t kSubcodeBadImplementation = 3903;   // "Error de argumento": not a method body
+
+// A new class, or 0 when the table is full. The last handle is kept for the class ERROR, which
+// is created by the first error of a run (useReserved): an error raised because the table is
+// full must still be able to become an error object.
+uint16_t ClassCreate(uint16_t initialCapacity, Symbol* name, bool useReserved = false);
 ClassRecord* ClassGet(uint16_t handle);
 uint16_t ClassCount();
-// Finds or inserts the entry of `message` and sets its handler.
+// Finds or inserts the entry of `message` and sets its handler; null when the class does not
+// exist or its table already holds kMaxMethods entries.
 MethodEntry* ClassAddMethod(uint16_t handle, Symbol* message, NativeFunction handler);
 // The entry of `message` in the class, or null.
 MethodEntry* ClassFindMethod(uint16_t handle, const Symbol* message);

@@ -80,7 +80,9 @@ void Emit(bool minus, double integer, double fraction, unsigned decimals, unsign
 
 }  // namespace
 
-double PowerOfTen(int n) { return n < int(kPowers.size()) ? kPowers[n] : std::pow(10.0, n); }
+double PowerOfTen(int n) {
+  return n >= 0 && n < int(kPowers.size()) ? kPowers[n] : std::pow(10.0, n);
+}
 
 void NumToText(double x, unsigned width, unsigned decimals, char* out) {
   const unsigned d = decimals > kMaxTextDecimals ? kMaxTextDecimals : decimals;
@@ -147,6 +149,9 @@ double TextToNum(const char* text, size_t length, uint16_t& width, uint16_t& dec
 
 double RoundHalfAway(double x, int decimals) {
   if (x == 0) return 0;
+  // Past 400 places either way the scale is infinite: x stays (no fraction that fine) or
+  // becomes 0 (nothing left above the place), so wider counts change nothing.
+  decimals = decimals > kRoundPlacesLimit ? kRoundPlacesLimit : decimals < -kRoundPlacesLimit ? -kRoundPlacesLimit : decimals;
   const double scale = PowerOfTen(decimals < 0 ? -decimals : decimals);
   const double scaled = decimals > 0 ? x * scale : decimals < 0 ? x / scale : x;
   if (!(std::fabs(scaled) < kNoFraction)) return x;  // too large to have a fraction (or NaN)

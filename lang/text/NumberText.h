@@ -35,6 +35,8 @@ double TextToNum(const char* text, size_t length, uint16_t& width, uint16_t& dec
 
 // Rounds half away from zero at `decimals` places (negative: tens, hundreds, ...).
 double RoundHalfAway(double x, int decimals);
+// Decimal places beyond which rounding can no longer change a double (its scale overflows).
+inline constexpr int kRoundPlacesLimit = 400;
 
 // x to the integer power n (n may be negative).
 double PowerInt(double x, int32_t n);

@@ -86,6 +86,26 @@ TEST(StartupTest, SwitchesAreNotPassedToTheProgram) {
   EXPECT_EXIT(RunProgram({&m}, {"\"a b\"", "//headless", "plain"}), ::testing::ExitedWithCode(0), "^2 \"a b\" plain $");
 }
 
+// A call frame counts arguments in 16 bits: 65,535 arguments arrive whole, one more is refused
+// at start-up (it used to wrap the count to 0 and call the first argument as the procedure).
+TEST(StartupTest, ArgumentsBeyondWhatAFrameCountsAreRefused) {
+  ModuleBuilder m("MAIN");
+  m.Procedure("MAIN").Call("SAY", 1, [](Assembler& a) { a.Op(op::PCOUNT); }, op::DO).Op(op::ENDPROC);
+  m.Native("SAY", &Say);
+  char folder[] = "/tmp/xbargs.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string report = std::string(folder) + "/Error.txt";
+  ReportPathSet(report.c_str());
+  std::vector<const char*> arguments(kMaxProgramArguments, "MAIN");
+  EXPECT_EXIT(RunProgram({&m}, arguments), ::testing::ExitedWithCode(0), "^65535 $");
+  arguments.push_back("MAIN");
+  EXPECT_EXIT(RunProgram({&m}, arguments), ::testing::ExitedWithCode(1),
+              "Demasiados argumentos en la l\xC3\xADnea de comandos; como m\xC3\xA1ximo .*65535");
+  ReportPathSet(nullptr);
+  std::remove(report.c_str());
+  rmdir(folder);
+}
+
 TEST(StartupTest, QuitFromAnExitProcedureDoesNotRunThemAgain) {
   ModuleBuilder m("MAIN");
   m.Procedure("MAIN").Call("ERRORLEVEL", 1, [](Assembler& a) { a.Op(op::PUSHINT, 7); }).Op(op::POP).Op(op::ENDPROC);
@@ -133,10 +153,12 @@ TEST(StartupTest, ProcessorFaultIsReportedWithTheTrace) {
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string report = std::string(folder) + "/Error.txt";
   ReportPathSet(report.c_str());
+  setenv("XB_FAULT_HANDLER", "1", 1);  // the sanitizer tree installs the handler only when asked
   EXPECT_EXIT(RunProgram({&m}), ::testing::ExitedWithCode(1),
               "General Protection Fault\\.\n.*- Llamado desde CRASH\\(0\\)\r\n- Llamado desde MAIN\\(5\\)\r\n"
               ".*Error de Protecci\xC3\xB3n General: - Llamado desde CRASH");
   ReportPathSet(nullptr);
+  unsetenv("XB_FAULT_HANDLER");
   std::ifstream in(report, std::ios::binary);
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, "General Protection Fault.\r\n- Llamado desde CRASH(0)\r\n- Llamado desde MAIN(5)\r\n");

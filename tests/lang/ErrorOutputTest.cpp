@@ -2,12 +2,17 @@
 // ones, one message box per piece except "\r\n", OUTERR, and the console start-up.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TempFolder.h"
 #include "lang/console/Cursor.h"
 #include "lang/error/ErrorOutput.h"
@@ -51,8 +56,18 @@ class ErrorOutputTest : public testing::VmTest {
   std::string report_ = temp_.Path("Error.txt");
 };
 
+// A report file as an earlier run left it: written a minute before this run started.
+void LeaveEarlierReport(const std::string& path, const std::string& text) {
+  WriteWholeFile(path, text);
+  timespec times[2] = {};
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 60;
+  times[1] = times[0];
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
 TEST_F(ErrorOutputTest, TheFirstPieceOfARunReplacesTheReportAndLaterOnesAppend) {
-  WriteWholeFile(report_, "report of an earlier run");
+  LeaveEarlierReport(report_, "report of an earlier run");
   ErrorOutText("uno");
   EXPECT_EQ(ReadWholeFile(report_), "uno");
   ErrorOutText("dos");
@@ -104,6 +119,77 @@ TEST_F(ErrorOutputTest, AReportRemovedDuringTheRunIsNotRecreated) {
   ErrorOutText("dos");
   EXPECT_FALSE(testing::Exists(report_));
   EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST_F(ErrorOutputTest, AReportWrittenSinceThisRunStartedIsKept) {
+  WriteWholeFile(report_, "another program's report\r\n");  // a program failing at the same time
+  ErrorOutText("uno");
+  EXPECT_EQ(ReadWholeFile(report_), "another program's report\r\nuno");
+}
+
+// The report is never reached through a symbolic link, and only a regular file receives it: a
+// link planted as "Error.txt" leaves its target alone, a FIFO does not block the program. The
+// piece goes to standard error instead, and the box is still shown.
+TEST_F(ErrorOutputTest, OnlyARegularFileReceivesTheReport) {
+  const std::string target = temp_.Path("precious");
+  WriteWholeFile(target, "keep me");
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"symbolic link", [&] { ASSERT_EQ(symlink(target.c_str(), report_.c_str()), 0); }},
+      {"dangling link", [&] { ASSERT_EQ(symlink(temp_.Path("created-through-link").c_str(), report_.c_str()), 0); }},
+      {"FIFO", [&] { ASSERT_EQ(mkfifo(report_.c_str(), 0600), 0); }},
+      {"folder", [&] { ASSERT_EQ(mkdir(report_.c_str(), 0700), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(report_.c_str());
+    c.plant();
+    boxes.clear();
+    ConsoleInit();
+    ::testing::internal::CaptureStderr();
+    ErrorOutText("Error BASE/1003");
+    ErrorOutText("\r\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error BASE/1003\n\r\n");
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error BASE/1003"}));
+    EXPECT_EQ(ReadWholeFile(target), "keep me");
+    EXPECT_FALSE(testing::Exists(temp_.Path("created-through-link")));
+  }
+}
+
+// Programs failing at the same time beside one executable: every report lands whole, none is
+// cut by another's first piece, and their pieces do not interleave.
+TEST_F(ErrorOutputTest, ConcurrentReportsAllLandWhole) {
+  constexpr int kPrograms = 4, kPieces = 50;
+  const std::string piece(700, 'x');  // longer than one conversion chunk
+  std::vector<std::unique_ptr<testing::ChildProcess>> programs;
+  for (int p = 0; p < kPrograms; ++p) {
+    programs.push_back(std::make_unique<testing::ChildProcess>([&, p](testing::ChildProcess& self) {
+      MessageBoxHook = +[](const char*, const char*, uint32_t) {};
+      ConsoleInit();  // every program starts before any of them fails
+      self.Send(1);
+      if (self.Receive() != 1) return;
+      for (int i = 0; i < kPieces; ++i) {
+        const std::string text = "[" + std::to_string(p) + ":" + std::to_string(i) + piece + "]";
+        ErrorOut(text.data(), text.size());
+      }
+      self.Send(2);
+    }));
+  }
+  for (auto& program : programs) ASSERT_EQ(program->Receive(), 1);
+  for (auto& program : programs) program->Send(1);
+  for (auto& program : programs) ASSERT_EQ(program->Receive(), 2);
+  for (auto& program : programs) EXPECT_EQ(program->Wait(), 0);
+  const std::string report = ReadWholeFile(report_);
+  size_t expectedSize = 0;
+  for (int p = 0; p < kPrograms; ++p)
+    for (int i = 0; i < kPieces; ++i) {
+      const std::string text = "[" + std::to_string(p) + ":" + std::to_string(i) + piece + "]";
+      EXPECT_NE(report.find(text), std::string::npos) << "piece " << p << ":" << i;
+      expectedSize += text.size();
+    }
+  EXPECT_EQ(report.size(), expectedSize);
 }
 
 TEST_F(ErrorOutputTest, ByDefaultTheReportLiesBesideTheExecutable) {

@@ -46,6 +46,10 @@ PROCEDURE Main
    b := AClone(a)
    ? b[1] == b[2], b[1] == c
    ? Len(AClone({})), Fails({|| AClone("a")})
+   c := TBox():New()
+   a := {c, {c}}
+   b := AClone(a)
+   ? b[1] == c, b[2][1] == c, b[2] == a[2], ValType(AClone(c)), AClone(c) == c
 
    ? "ASCAN"
    a := {1, "abc", CToD("01/02/2024"), .T., NIL, 2}
@@ -98,6 +102,15 @@ PROCEDURE Main
    b := AClone(a)
    ASort(b)
    ? Ascending(b), Total(b), b[1], b[200]
+   c := {}
+   FOR i := 1 TO 300
+      AAdd(c, iif(i % 3 == 0, "prefijo común ", "") + SubStr("aábcñnoóz", i % 9 + 1, 1) + Replicate(Chr(i % 5), i % 4) + ;
+              SubStr("zyxñ", i % 4 + 1, i % 3))
+   NEXT
+   b := AClone(c)
+   ASort(c)
+   ASort(b, , , {|x, y| x < y})
+   ? Ascending(c), SameElements(b, c)
    ASort(a, , , {|| .T.})
    ? Len(a), Total(a)
    ASort(a, , , {|| Seconds() % 2 < 1})
@@ -114,6 +127,14 @@ PROCEDURE Main
    ? Show(ASort({3, 2, 1}, , , {|x, y| x + "" < y}))
    ? Fails({|| ASort("a")}), Fails({|| ASort({1}, , , "block")})
 RETURN
+
+CLASS TBox
+   DATA xValue INIT 1
+   METHOD New() CONSTRUCTOR
+ENDCLASS
+
+METHOD New() CLASS TBox
+RETURN Self
 
 STATIC FUNCTION Show(a)
    LOCAL s := "{", i
@@ -155,6 +176,18 @@ STATIC FUNCTION Ascending(a)
    LOCAL i
    FOR i := 2 TO Len(a)
       IF a[i - 1] > a[i]
+         RETURN .F.
+      ENDIF
+   NEXT
+RETURN .T.
+
+STATIC FUNCTION SameElements(a, b)
+   LOCAL i
+   IF Len(a) <> Len(b)
+      RETURN .F.
+   ENDIF
+   FOR i := 1 TO Len(a)
+      IF !(a[i] == b[i])
          RETURN .F.
       ENDIF
    NEXT

@@ -63,6 +63,10 @@ PROCEDURE Main
    ? Fails({|| SToD(20240307)})
    ? ElapTime("10:00:00", "12:30:15"), ElapTime("23:00:00", "01:00:00"), ElapTime("08:00:00", "08:00:00")
    ? Fails({|| ElapTime("1:00", "02:00:00")}), Fails({|| ElapTime(1, 2)})
+   ? "LIMITS"
+   s := Replicate("x", 70000)
+   ? Fails({|| PadR("x", 2 ^ 32)}), Fails({|| StrTran(s, "x", s)}), Fails({|| MemoLine("a", 2 ^ 33)})
+   ? Fails({|| Right("abc", 2 ^ 70)}), Fails({|| Mod(2 ^ 1000, 0)}), Len(StrTran(s, "x", "yy")), Len(PadC("", 65536, "-"))
    ErrorBlock({|| "substituted"})
    ? Right(1, 2), StrTran(.T.)
 RETURN

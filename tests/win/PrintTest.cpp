@@ -13,9 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
+#include "win/Headless.h"
 #include "win/Print.h"
 #include "win/Windows.h"
 
@@ -294,6 +296,134 @@ TEST_F(PrintTest, FailuresAreReportedAndNothingWaits) {
   EXPECT_TRUE(EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 5, buffer.data(), 64, &needed, &count));
   EXPECT_EQ(count, 0u) << "no printers";
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// The print dialog, driven through the input paths of the headless display.
+class PrintDialogTest : public PrintTest {
+ protected:
+  void SetUp() override {
+    PrintTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    SelectBackend(BackendKind::Headless);
+    headless::UseVirtualTime(true);
+    WNDCLASSA wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "Owner";
+    RegisterClassA(&wc);
+    owner = CreateWindowExA(0, "Owner", "Programa", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, HWND{},
+                            HMENU{}, HINSTANCE{}, nullptr);
+    headless::ProcessMessages();
+  }
+  void TearDown() override {
+    ShutdownPlatform();
+    headless::UseVirtualTime(false);
+    PrintTest::TearDown();
+  }
+  static std::string deviceOf(const PRINTDLGA& pd) {
+    const auto* names = static_cast<const BYTE*>(GlobalLock(pd.hDevNames));
+    if (!names) return "";
+    DEVNAMES dn;
+    std::memcpy(&dn, names, sizeof dn);
+    const std::string device = reinterpret_cast<const char*>(names + dn.wDeviceOffset);
+    GlobalUnlock(pd.hDevNames);
+    return device;
+  }
+  static void clickOn(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  // The hook queues the test's input once the dialog exists.
+  static inline std::function<void(HWND)> onOpen;
+  static UINT_PTR hook(HWND dialog, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_INITDIALOG && onOpen) onOpen(dialog);
+    return 0;
+  }
+  HWND owner;
+};
+
+TEST_F(PrintDialogTest, TypedCopiesAndEnterAccept) {
+  PRINTDLGA pd;
+  pd.hwndOwner = owner;
+  pd.Flags = PD_NOSELECTION;
+  pd.nMinPage = 1;
+  pd.nMaxPage = 3;
+  headless::TypeText("3");
+  headless::PressKey(VK_RETURN);
+  ASSERT_TRUE(PrintDlgA(&pd));
+  EXPECT_EQ(pd.nCopies, 3);
+  EXPECT_FALSE(pd.Flags & PD_PAGENUMS) << "all pages";
+  EXPECT_FALSE(pd.Flags & PD_COLLATE);
+  EXPECT_EQ(deviceOf(pd), "Prueba") << "the default printer";
+  const auto* dm = static_cast<const DEVMODEA*>(GlobalLock(pd.hDevMode));
+  ASSERT_TRUE(dm);
+  EXPECT_STREQ(reinterpret_cast<const char*>(dm->dmDeviceName), "Prueba");
+  GlobalUnlock(pd.hDevMode);
+  EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner is enabled again";
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+}
+
+TEST_F(PrintDialogTest, ClicksChooseThePrinterCollationAndRange) {
+  PRINTDLGA pd;
+  pd.hwndOwner = owner;
+  pd.Flags = PD_ENABLEPRINTHOOK | PD_RETURNDC;
+  pd.nMinPage = 1;
+  pd.nMaxPage = 3;
+  pd.lpfnPrintHook = hook;
+  bool ownerDisabled = false;
+  onOpen = [&](HWND dialog) {
+    ownerDisabled = !IsWindowEnabled(owner);
+    int parada = -1;
+    for (int i = 0; HWND r = GetDlgItem(dialog, kPrinterFirst + i); ++i) {
+      char name[64];
+      GetWindowTextA(r, name, sizeof name);
+      if (std::string(name) == "Parada") parada = i;
+    }
+    ASSERT_GE(parada, 0);
+    clickOn(GetDlgItem(dialog, kPrinterFirst + parada));
+    clickOn(GetDlgItem(dialog, kCollateCheck));
+    clickOn(GetDlgItem(dialog, kFromEdit));  // choosing the range "Páginas"
+    headless::PressKey('A', MOD_CONTROL);
+    headless::TypeText("2");
+    clickOn(GetDlgItem(dialog, kToEdit));
+    headless::PressKey('A', MOD_CONTROL);
+    headless::TypeText("9");  // past the last page: kept at 3
+    clickOn(GetDlgItem(dialog, IDOK));
+  };
+  ASSERT_TRUE(PrintDlgA(&pd));
+  onOpen = nullptr;
+  EXPECT_TRUE(ownerDisabled) << "modal: the owner is disabled while the dialog is open";
+  EXPECT_EQ(deviceOf(pd), "Parada");
+  EXPECT_TRUE(pd.Flags & PD_COLLATE);
+  EXPECT_TRUE(pd.Flags & PD_PAGENUMS);
+  EXPECT_EQ(pd.nFromPage, 2);
+  EXPECT_EQ(pd.nToPage, 3);
+  ASSERT_TRUE(pd.hDC);
+  EXPECT_EQ(GetDeviceCaps(pd.hDC, TECHNOLOGY), DT_RASPRINTER);
+  DeleteDC(pd.hDC);
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+}
+
+TEST_F(PrintDialogTest, CancellingAnswersFalse) {
+  PRINTDLGA pd;
+  pd.hwndOwner = owner;
+  headless::PressKey(VK_ESCAPE);
+  EXPECT_FALSE(PrintDlgA(&pd));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  EXPECT_FALSE(PrintDlgA(&pd)) << "no input: cancelled, no wait";
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  PRINTDLGA wrong;
+  wrong.lStructSize = 12;
+  EXPECT_FALSE(PrintDlgA(&wrong));
+  EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
+  PRINTDLGA def;
+  def.Flags = PD_RETURNDEFAULT;
+  ASSERT_TRUE(PrintDlgA(&def));
+  EXPECT_EQ(deviceOf(def), "Prueba");
+  GlobalFree(def.hDevMode);
+  GlobalFree(def.hDevNames);
 }
 
 }  // namespace

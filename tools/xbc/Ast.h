@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "tools/xbc/Diagnostics.h"
@@ -128,6 +129,7 @@ struct Procedure {
   std::string name;                   // symbol name: upper case, CLASS:METHOD, NAME$ ...
   std::vector<std::string> params;
   std::vector<Declared> locals;
+  std::unordered_set<std::string> frameNames;  // params and locals, for the duplicate checks
   std::map<std::string, int> statics;  // procedure-level STATIC names -> module static index
   NameHints hints;
   std::vector<std::pair<std::string, SourcePos>> declaredNames;  // MEMVAR/FIELD, in order

@@ -115,13 +115,19 @@ void GenerateModule(ModuleAst& module, Diagnostics& diagnostics, ModuleImage& im
 
 namespace {
 
-// Calls `fn` for every expression node of a statement list, nested ones included.
-void VisitExpr(Expr* e, const std::function<void(Expr*)>& fn) {
-  if (!e) return;
-  fn(e);
-  VisitExpr(e->a, fn);
-  VisitExpr(e->b, fn);
-  for (Expr* x : e->args) VisitExpr(x, fn);
+// Calls `fn` for every expression node of a tree, in pre-order, with an explicit stack (a long
+// operator chain is as deep as it is long).
+void VisitExpr(Expr* root, const std::function<void(Expr*)>& fn) {
+  std::vector<Expr*> pending{root};
+  while (!pending.empty()) {
+    Expr* e = pending.back();
+    pending.pop_back();
+    if (!e) continue;
+    fn(e);
+    for (auto x = e->args.rbegin(); x != e->args.rend(); ++x) pending.push_back(*x);
+    pending.push_back(e->b);
+    pending.push_back(e->a);
+  }
 }
 
 void VisitStmts(const std::vector<Stmt*>& body, const std::function<void(Expr*)>& fn) {
@@ -155,10 +161,7 @@ uint8_t ProcedureScope(const Procedure& p) {
 bool UsesStatics(const Procedure& p, const ModuleAst& m) {
   if (p.kind == ProcKind::ClassFunction) return true;
   bool uses = false;
-  auto declaredHere = [&](const std::string& n) {
-    return std::find(p.params.begin(), p.params.end(), n) != p.params.end() ||
-           std::any_of(p.locals.begin(), p.locals.end(), [&](const Declared& d) { return d.name == n; });
-  };
+  auto declaredHere = [&](const std::string& n) { return p.frameNames.count(n) != 0; };
   VisitStmts(p.body, [&](Expr* e) {
     if (e->kind != Ex::Ident) return;
     if (p.statics.count(e->name) || (m.fileStatics.count(e->name) && !declaredHere(e->name))) uses = true;

@@ -123,18 +123,29 @@ void ProcGen::PushNumber(Expr* n) {
 
 // A string literal: PUSHSTR pieces of at most 255 characters joined by PLUS; MACROTEXT when it
 // holds an &name reference to expand at run time.
+//
+// The pieces are joined as a balanced tree, in the way a binary counter carries: after piece k
+// (counting from 1) one PLUS for every trailing zero bit of k, and PLUS for what is left at the
+// end. Joining each piece to the growing text would copy the text once per piece (quadratic: a
+// literal of megabytes took seconds); this way each character is copied about log2(pieces)
+// times and the stack holds at most that many pieces. Up to three pieces the code is the same
+// as the left-to-right join.
 void ProcGen::PushString(const std::string& bytes, bool macroText) {
   if (bytes.empty()) {
     e_.Op(op::NULLSTR);
     return;
   }
+  size_t pending = 0;  // pieces and joined runs on the stack
+  size_t pieces = 0;
   for (size_t at = 0; at < bytes.size(); at += 255) {
     size_t n = std::min<size_t>(255, bytes.size() - at);
     e_.OpU8(op::PUSHSTR, static_cast<uint8_t>(n));
     e_.Bytes(bytes.data() + at, n);
     e_.Byte(0);
-    if (at > 0) e_.Op(op::PLUS);
+    ++pending;
+    for (size_t k = ++pieces; k % 2 == 0; k /= 2, --pending) e_.Op(op::PLUS);
   }
+  for (; pending > 1; --pending) e_.Op(op::PLUS);
   if (!macroText) return;
   for (size_t i = 0; i + 1 < bytes.size(); ++i)
     if (bytes[i] == '&' && IsNameStart(bytes[i + 1])) {
@@ -254,19 +265,10 @@ void ProcGen::Gen(Expr* e, bool value) {
       break;
     case Ex::Assign: return GenAssign(e, value);
     case Ex::Binary:
-      Gen(e->a, true);
-      Gen(e->b, true);
-      e_.Op(BinaryOpcode(e->op));
-      break;
     case Ex::And:
-    case Ex::Or: {
-      Emitter::Label done = e_.NewLabel();
-      Gen(e->a, true);
-      e_.Jump(e->kind == Ex::And ? op::ANDJUMP : op::ORJUMP, done);
-      Gen(e->b, true);
-      e_.Bind(done);
+    case Ex::Or:
+      GenOperatorChain(e);
       break;
-    }
     case Ex::Not:
       Gen(e->a, true);
       e_.Op(op::NOT);
@@ -291,6 +293,30 @@ void ProcGen::Gen(Expr* e, bool value) {
     }
   }
   if (!value) e_.Op(op::POP);
+}
+
+// A binary operator whose left operand may be a long chain of binary operators (a + b + c ...,
+// as deep as it is long): the chain's left spine is walked in a loop, so only the right
+// operands, which the parser's nesting limit bounds, are generated recursively. The code is
+// what the recursive form gives: the leftmost operand, then per link its right operand and
+// operator (.AND. and .OR. jump over their right operand to the end of their own link).
+void ProcGen::GenOperatorChain(Expr* e) {
+  auto isLink = [](const Expr* x) { return x->kind == Ex::Binary || x->kind == Ex::And || x->kind == Ex::Or; };
+  std::vector<Expr*> spine;
+  for (Expr* x = e; isLink(x); x = x->a) spine.push_back(x);
+  Gen(spine.back()->a, true);
+  for (auto link = spine.rbegin(); link != spine.rend(); ++link) {
+    Expr* x = *link;
+    if (x->kind == Ex::Binary) {
+      Gen(x->b, true);
+      e_.Op(BinaryOpcode(x->op));
+    } else {
+      Emitter::Label done = e_.NewLabel();
+      e_.Jump(x->kind == Ex::And ? op::ANDJUMP : op::ORJUMP, done);
+      Gen(x->b, true);
+      e_.Bind(done);
+    }
+  }
 }
 
 void ProcGen::GenCall(Expr* e, bool value) {

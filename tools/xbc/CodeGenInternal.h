@@ -111,6 +111,7 @@ class ProcGen {
   void PushInt(int64_t v);
   void PushString(const std::string& bytes, bool macroText);
   void PushMacroText(const std::string& text, SourcePos pos);
+  void GenOperatorChain(Expr* e);
   void GenCall(Expr* e, bool value);
   void GenSend(Expr* e, bool value);
   void GenReceiver(Expr* receiver, SourcePos pos);

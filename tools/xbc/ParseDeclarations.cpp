@@ -41,9 +41,7 @@ bool Parser::ParseDeclaration() {
     std::vector<Declared> list = ParseDeclaredList(true, true);
     Stmt* init = nullptr;
     for (auto& d : list) {
-      bool dup = std::find(p->params.begin(), p->params.end(), d.name) != p->params.end() ||
-                 std::any_of(p->locals.begin(), p->locals.end(), [&](const Declared& l) { return l.name == d.name; }) ||
-                 p->statics.count(d.name);
+      const bool dup = !p->frameNames.insert(d.name).second || p->statics.count(d.name);
       if (dup) diag_.Error(d.pos, "duplicate declaration of " + d.name);
       p->locals.push_back(d);
       if (d.init || !d.dims.empty()) {
@@ -61,9 +59,7 @@ bool Parser::ParseDeclaration() {
     for (auto& d : list) {
       std::map<std::string, int>& scope = fileLevel ? m_.fileStatics : cur_->statics;
       bool dup = scope.count(d.name) != 0;
-      if (!fileLevel)
-        dup = dup || std::find(cur_->params.begin(), cur_->params.end(), d.name) != cur_->params.end() ||
-              std::any_of(cur_->locals.begin(), cur_->locals.end(), [&](const Declared& l) { return l.name == d.name; });
+      if (!fileLevel) dup = dup || cur_->frameNames.count(d.name) != 0;
       if (dup) diag_.Error(d.pos, "duplicate declaration of " + d.name);
       d.staticIndex = static_cast<int>(m_.statics.size()) + 1;
       scope[d.name] = d.staticIndex;

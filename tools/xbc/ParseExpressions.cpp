@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 namespace xb::xbc {
 
 Expr* Parser::ParseExpr() { return ParseAssign(); }
 
 Expr* Parser::ParseAssign() {
+  Nested level(*this);
   Expr* left = ParseBinary(0);
   if (IsAssignOp(Peek().kind)) {
     SourcePos pos = Peek().pos;
@@ -59,6 +61,7 @@ Expr* Parser::ParseBinary(int level) {
   if (level == kBinaryLevelCount) return ParseUnary();
   if (level == kNotLevel) {
     if (!At(Tok::Not)) return ParseBinary(level + 1);
+    Nested nested(*this);
     Expr* e = m_.NewExpr(Ex::Not, Next().pos);
     e->a = ParseBinary(kNotLevel);
     return e;
@@ -76,19 +79,23 @@ Expr* Parser::ParseBinary(int level) {
   return left;
 }
 
+// Each prefix operator is a level of nesting (its operand is parsed recursively).
 Expr* Parser::ParseUnary() {
   SourcePos pos = Peek().pos;
   if (Accept(Tok::Minus)) {
+    Nested level(*this);
     Expr* e = m_.NewExpr(Ex::Negate, pos);
     e->a = ParseUnary();
     return e;
   }
   if (Accept(Tok::Plus)) {
+    Nested level(*this);
     Expr* e = m_.NewExpr(Ex::UnaryPlus, pos);
     e->a = ParseUnary();
     return e;
   }
   if (At(Tok::Inc) || At(Tok::Dec)) {
+    Nested level(*this);
     Expr* e = m_.NewExpr(Next().kind == Tok::Inc ? Ex::PreInc : Ex::PreDec, pos);
     e->a = ParseUnary();
     if (!Assignable(e->a)) throw SyntaxError{pos, "'++' and '--' need a variable"};
@@ -99,8 +106,17 @@ Expr* Parser::ParseUnary() {
 
 Expr* Parser::ParsePostfix() { return ParsePostfixOps(ParsePrimary()); }
 
+// A chain of postfix operators (a[1][2]:b:c) is built in a loop but nests in the tree, which
+// the code generator walks recursively: each link counts as a level.
 Expr* Parser::ParsePostfixOps(Expr* e) {
+  int links = 0;
+  std::optional<Nested> chain;
   while (true) {
+    if (links) {
+      chain.reset();
+      chain.emplace(*this, links);
+    }
+    ++links;
     SourcePos pos = Peek().pos;
     if (At(Tok::LBracket)) {
       Next();

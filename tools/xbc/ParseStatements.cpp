@@ -13,6 +13,7 @@ namespace xb::xbc {
 // Returns the closing word found (not consumed), or null at a unit start or the end.
 const char* Parser::ParseStatements(std::vector<Stmt*>& out, std::initializer_list<const char*> closers,
                                     const char* opener, SourcePos openPos) {
+  Nested level(*this);
   while (true) {
     if (At(Tok::End) || AtUnitStart()) {
       diag_.Error(openPos, std::string(opener) + " without its closing statement");

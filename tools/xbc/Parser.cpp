@@ -84,6 +84,7 @@ Procedure* Parser::Current() {
 
 std::vector<std::string> Parser::ParseParamList(bool required) {
   std::vector<std::string> params;
+  std::unordered_set<std::string> seen;
   if (!Accept(Tok::LParen)) {
     if (required) Fail("expected '('");
     return params;
@@ -92,8 +93,7 @@ std::vector<std::string> Parser::ParseParamList(bool required) {
     do {
       SourcePos pos = Peek().pos;
       std::string name = Name();
-      if (std::find(params.begin(), params.end(), name) != params.end())
-        throw SyntaxError{pos, "duplicate parameter " + name};
+      if (!seen.insert(name).second) throw SyntaxError{pos, "duplicate parameter " + name};
       params.push_back(name);
     } while (Accept(Tok::Comma));
     Expect(Tok::RParen);
@@ -138,6 +138,7 @@ void Parser::ParseProcedureHeader(ProcKind kind, bool isStatic) {
   cur_ = NewProcedure(kind, name, pos);
   cur_->isStatic = isStatic;
   cur_->params = std::move(params);
+  cur_->frameNames.insert(cur_->params.begin(), cur_->params.end());
   executable_ = false;
   m_.units.push_back(Unit{cur_, nullptr, {}});
 }
@@ -161,6 +162,7 @@ void Parser::ParseMethodImplementation() {
   cur_ = NewProcedure(ProcKind::Method, SymbolTableName(cls->name + ":" + method), pos);
   cur_->isStatic = true;
   cur_->params = std::move(params);
+  cur_->frameNames.insert(cur_->params.begin(), cur_->params.end());
   cur_->cls = cls;
   executable_ = false;
   m_.units.push_back(Unit{cur_, nullptr, {}});
@@ -264,7 +266,12 @@ void Parser::ParseClass() {
 }
 
 void ParseModule(const std::vector<Token>& tokens, Diagnostics& diagnostics, ModuleAst& module) {
-  Parser(tokens, diagnostics, module).Run();
+  try {
+    Parser(tokens, diagnostics, module).Run();
+  } catch (const NestingError& e) {
+    diagnostics.Error(e.pos, "statements or expressions nested more than " + std::to_string(kMaxNesting) +
+                                 " levels deep");
+  }
 }
 
 std::string ModuleNameOf(const std::string& path) {

@@ -20,6 +20,18 @@
 
 namespace xb::xbc {
 
+// Nesting of statements and expressions is limited: every level costs native stack in the parser
+// and the code generator, so an absurdly deep source must end in a clear error, not in a crash.
+// Long flat chains of binary operators (a + b + c ...) are loops, not nesting, and stay
+// unlimited. A program nested this deep is not plausible.
+inline constexpr int kMaxNesting = 512;
+
+// Thrown past every statement loop: the rest of the file is not parsed (one error, not one
+// per remaining line of the deep construct).
+struct NestingError {
+  SourcePos pos;
+};
+
 struct SyntaxError {
   SourcePos pos;
   std::string text;
@@ -183,7 +195,27 @@ class Parser {
   Expr* ParseBlockOrArray();
   std::vector<Expr*> ParseArgs(Tok close);
 
+  // One level of nesting for the lifetime of the guard; throws NestingError past the limit.
+  class Nested {
+   public:
+    explicit Nested(Parser& p, int levels = 1) : p_(p), levels_(levels) {
+      p_.nesting_ += levels_;
+      if (p_.nesting_ > kMaxNesting) {
+        p_.nesting_ -= levels_;
+        throw NestingError{p_.Peek().pos};
+      }
+    }
+    ~Nested() { p_.nesting_ -= levels_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+
+   private:
+    Parser& p_;
+    int levels_;
+  };
+
   const std::vector<Token>& toks_;
+  int nesting_ = 0;
   Diagnostics& diag_;
   ModuleAst& m_;
   size_t pos_ = 0;

@@ -1,8 +1,11 @@
 // The preprocessor: directives, includes, conditional lines and #define replacement.
 #include "tools/xbc/Preprocessor.h"
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tools/xbc/Lexer.h"
 
@@ -11,6 +14,11 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 16;
 constexpr int kMaxExpansionDepth = 64;
+// Bounds on what one compilation may make of its sources, so that a few self-including files
+// (each inclusion under the depth limit) or #defines that each double the text end in an error
+// instead of exhausting time or memory.
+constexpr size_t kMaxInclusions = 10000;
+constexpr size_t kMaxReplacementTokens = size_t{1} << 20;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -37,13 +45,50 @@ std::string DirName(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// Why a descriptor cannot be read as a source file, or "" when it can.
+std::string Unreadable(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "is a folder, not a source file";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  if (static_cast<uint64_t>(st.st_size) > FileLoader::kMaxSourceBytes) return "is larger than 256 MB";
+  return {};
+}
+
+// Reads to the end; "" on success, else why not.
+std::string ReadAll(int fd, std::string& text) {
+  text.clear();
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::strerror(errno);
+    if (n == 0) return {};
+    if (text.size() + static_cast<size_t>(n) > FileLoader::kMaxSourceBytes) return "is larger than 256 MB";
+    text.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
 bool FileLoader::Load(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return true;
+  // O_NONBLOCK: opening a FIFO must not wait for a writer (it is refused right after).
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    failure_ = std::strerror(errno);
+    return false;
+  }
+  failure_ = Unreadable(fd);
+  if (failure_.empty()) failure_ = ReadAll(fd, text);
+  close(fd);
+  return failure_.empty();
+}
+
+bool FileLoader::Exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 Preprocessor::Preprocessor(Diagnostics& diagnostics, SourceLoader& loader, const PreprocessOptions& options)
@@ -67,12 +112,19 @@ std::vector<Token> Preprocessor::Run(const std::string& path) {
 
 void Preprocessor::ProcessFile(const std::string& path, SourcePos from, int depth, std::vector<Token>& out) {
   std::string text;
+  if (depth > 0 && ++inclusions_ > kMaxInclusions) {
+    if (inclusions_ == kMaxInclusions + 1)
+      diag_.Error(from, "more than " + std::to_string(kMaxInclusions) + " #include files in one compilation");
+    return;
+  }
   if (!loader_.Load(path, text)) {
+    const std::string why = loader_.Failure();
+    const std::string reason = why.empty() ? std::string() : " (" + why + ")";
     if (depth == 0) {
       uint32_t file = diag_.AddFile(path);
-      diag_.Error(SourcePos{file, 0}, "cannot read the file");
+      diag_.Error(SourcePos{file, 0}, "cannot read the file" + reason);
     } else {
-      diag_.Error(from, "cannot open include file \"" + path + "\"");
+      diag_.Error(from, "cannot open include file \"" + path + "\"" + reason);
     }
     return;
   }
@@ -212,9 +264,20 @@ void Preprocessor::DefineDirective(std::string_view rest, SourcePos pos) {
   defines_[name] = std::move(d);
 }
 
+// Counts tokens made by replacement; false (after one error) once they pass the bound.
+bool Preprocessor::Replacing(size_t tokens, SourcePos pos) {
+  if (replacementTokens_ > kMaxReplacementTokens) return false;
+  replacementTokens_ += tokens;
+  if (replacementTokens_ <= kMaxReplacementTokens) return true;
+  diag_.Error(pos, "#define replacements make more than " + std::to_string(kMaxReplacementTokens) +
+                       " tokens in one compilation");
+  return false;
+}
+
 void Preprocessor::Expand(const std::vector<Token>& in, std::vector<Token>& out, std::set<std::string>& active,
                           int depth) {
   for (size_t i = 0; i < in.size(); ++i) {
+    if (replacementTokens_ > kMaxReplacementTokens) return;
     const Token& t = in[i];
     auto it = t.kind == Tok::Ident && !t.macro ? defines_.find(t.spelling) : defines_.end();
     if (it == defines_.end() || active.count(t.spelling)) {
@@ -258,11 +321,13 @@ void Preprocessor::Expand(const std::vector<Token>& in, std::vector<Token>& out,
       for (const Token& b : d.body) {
         size_t p = 0;
         while (p < d.params.size() && !(b.kind == Tok::Ident && b.spelling == d.params[p])) ++p;
+        if (!Replacing(p < d.params.size() ? args[p].size() : 1, t.pos)) return;
         if (p < d.params.size()) replaced.insert(replaced.end(), args[p].begin(), args[p].end());
         else replaced.push_back(b);
       }
       i = j;
     } else {
+      if (!Replacing(d.body.size(), t.pos)) return;
       replaced = d.body;
     }
     for (auto& r : replaced) r.pos = t.pos;
@@ -275,11 +340,10 @@ void Preprocessor::Expand(const std::vector<Token>& in, std::vector<Token>& out,
 std::string Preprocessor::ResolveInclude(const std::string& name, const std::string& from) const {
   if (!name.empty() && name[0] == '/') return name;
   std::string local = DirName(from) + name;
-  std::string probe;
-  if (loader_.Load(local, probe)) return local;
+  if (loader_.Exists(local)) return local;
   for (const auto& dir : options_.includePaths) {
     std::string candidate = dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
-    if (loader_.Load(candidate, probe)) return candidate;
+    if (loader_.Exists(candidate)) return candidate;
   }
   return local;
 }

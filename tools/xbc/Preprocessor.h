@@ -20,12 +20,30 @@ namespace xb::xbc {
 class SourceLoader {
  public:
   virtual ~SourceLoader() = default;
+  // The whole text of `path`; false when it cannot be had, with the reason in Failure().
   virtual bool Load(const std::string& path, std::string& text) = 0;
+  // Whether Load would find `path` (the include search asks this of every candidate).
+  virtual bool Exists(const std::string& path) {
+    std::string text;
+    return Load(path, text);
+  }
+  // Why the last Load failed, for the diagnostic ("" when the loader cannot tell).
+  virtual std::string Failure() const { return {}; }
 };
 
+// Source files on disk. Only regular files are read: a folder, a FIFO or a device named as a
+// source (or an #include) is refused without opening it for long, so nothing blocks or reads
+// without end; a file larger than kMaxSourceBytes is refused too.
 class FileLoader : public SourceLoader {
  public:
+  static constexpr size_t kMaxSourceBytes = size_t{256} << 20;
+
   bool Load(const std::string& path, std::string& text) override;
+  bool Exists(const std::string& path) override;
+  std::string Failure() const override { return failure_; }
+
+ private:
+  std::string failure_;
 };
 
 struct PreprocessOptions {
@@ -58,12 +76,15 @@ class Preprocessor {
                  std::vector<Conditional>& conds, std::vector<Token>& out);
   void DefineDirective(std::string_view rest, SourcePos pos);
   void Expand(const std::vector<Token>& in, std::vector<Token>& out, std::set<std::string>& active, int depth);
+  bool Replacing(size_t tokens, SourcePos pos);
   std::string ResolveInclude(const std::string& name, const std::string& from) const;
 
   Diagnostics& diag_;
   SourceLoader& loader_;
   PreprocessOptions options_;
   std::map<std::string, Define> defines_;
+  size_t inclusions_ = 0;         // #include files processed so far
+  size_t replacementTokens_ = 0;  // tokens made by #define replacement so far
 };
 
 }  // namespace xb::xbc

@@ -444,6 +444,19 @@ HWND GetWindow(HWND hwnd, UINT relation) {
   }
 }
 
+HWND GetDlgItem(HWND dialog, int id) {
+  Window* w = W(dialog);
+  if (!w) return HWND{};
+  for (const Window* c : w->children)
+    if ((c->style & WS_CHILD) && c->id == id) return c->handle;
+  return HWND{};
+}
+
+int GetDlgCtrlID(HWND hwnd) {
+  const Window* w = W(hwnd);
+  return w && (w->style & WS_CHILD) ? static_cast<int>(w->id) : 0;
+}
+
 HWND GetTopWindow(HWND hwnd) {
   Window* w = hwnd ? W(hwnd) : S().desktop;
   return w && !w->children.empty() ? H(w->children.front()) : HWND{};

@@ -24,6 +24,8 @@ void PageSizeOf(const DEVMODEA& dm, int* width, int* height);
 // PlayEnhMetaFile into a printer DC adds a layer to the page being recorded; false when hdc
 // is not a printer DC with an open page.
 bool PlayIntoPrinterPage(HDC hdc, HENHMETAFILE picture, const RECT* rect);
+// Writes the chosen printer's hDevMode, hDevNames and (as the flags ask) hDC into the record.
+void FillDialogHandles(PRINTDLGA& pd, const Destination& printer);
 // DeleteDC of a printer DC drops its job.
 void ForgetPrinterDc(HDC hdc);
 

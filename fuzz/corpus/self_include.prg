@@ -1,0 +1,5 @@
+#include "inc.ch"
+#include "inc.ch"
+#include "inc.ch"
+PROCEDURE Main
+RETURN
