@@ -78,7 +78,10 @@ struct Code {
 // How the second operand of a fused form is pushed, or kSecondOperands when it is not one.
 uint16_t SecondOperandAt(const Code& code, uint32_t pos) {
   switch (code.At(pos)) {
-    case op::PUSHLOCAL: return kSecondLocal;
+    case op::PUSHLOCAL:
+      if (code.At(pos + 3) == op::LEN) return kSecondLength;
+      if (code.At(pos + 3) == op::PUSHLOCAL && code.At(pos + 6) == op::ARRAYGET) return kSecondElement;
+      return kSecondLocal;
     case op::ZERO:
     case op::ONE: return kSecondK1;
     case op::PUSHINT:
@@ -88,7 +91,7 @@ uint16_t SecondOperandAt(const Code& code, uint32_t pos) {
   }
 }
 
-constexpr uint32_t kSecondSize[kSecondOperands] = {3, 1, 3, 11};
+constexpr uint32_t kSecondSize[kSecondOperands] = {3, 1, 3, 11, 4, 7};
 
 uint16_t RelationIndex(uint8_t opcode) {
   switch (opcode) {
@@ -118,19 +121,20 @@ uint16_t MatchLocalForm(const Code& code, uint32_t pos) {
     const bool returns = code.EndsAt(end) || (code.At(end) == op::JUMP && code.EndsAt(code.JumpTarget(end)));
     return returns ? kForm_RETURNLOCAL : 0;
   }
+  if (following == op::PUSHLOCAL && code.At(second + 3) == op::AADD && code.At(second + 4) == op::POP) return kForm_APPEND;
   const uint16_t kind = SecondOperandAt(code, second);
   if (kind == kSecondOperands) return 0;
   const uint32_t third = second + kSecondSize[kind];
   const uint8_t operation = code.At(third);
   if (const uint16_t relation = RelationIndex(operation); relation != 0xFFFF)
     return code.At(third + 1) == op::JUMPFALSE ? static_cast<uint16_t>(kForm_TEST_LT_L + kSecondOperands * relation + kind) : 0;
-  if (operation != op::PLUS && operation != op::MINUS) return 0;
+  if (operation != op::PLUS && operation != op::MINUS) return kind == kSecondLocal && operation == op::ARRAYGET ? kForm_PUSHELEMENT : 0;
   const uint16_t variant = static_cast<uint16_t>((operation == op::MINUS ? kSecondOperands : 0) + kind);
   if (code.At(third + 1) == op::POPLOCAL) return static_cast<uint16_t>(kForm_ARITH_PLUS_L + variant);
   return static_cast<uint16_t>(kForm_PUSHARITH_PLUS_L + variant);
 }
 
-bool IsTest(uint16_t form) { return form >= kForm_TEST_LT_L && form <= kForm_TEST_NE_K11; }
+bool IsTest(uint16_t form) { return form >= kForm_TEST_LT_L && form <= kForm_TEST_NE_E; }
 
 // The form the entry at pos (an instruction) runs.
 uint16_t FormAt(const Code& code, uint32_t pos) {
@@ -140,6 +144,8 @@ uint16_t FormAt(const Code& code, uint32_t pos) {
     if (IsTest(test)) return static_cast<uint16_t>(test - kForm_TEST_LT_L + kForm_POLLTEST_LT_L);
   } else if (opcode == op::PUSHLOCAL) {
     if (const uint16_t form = MatchLocalForm(code, pos)) return form;
+  } else if (opcode == op::PUSHSYM && code.At(pos + 3) == op::PUSHLOCAL) {
+    return kForm_PUSHSYMLOCAL;
   } else if (opcode == op::JUMP && code.EndsAt(code.JumpTarget(pos))) {
     return code.pcode[code.JumpTarget(pos)];  // straight to the end of the procedure or block
   }
