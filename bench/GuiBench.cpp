@@ -4,7 +4,7 @@
 // repaint is also timed on the headless backend, which draws the same pixels without a
 // display. Prints milliseconds per run and the ratio ours / GTK (below 1: we are faster).
 //
-//   build/bench/gui_bench [--quick]
+//   build/bench/gui_bench [--quick] [--controls N]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -248,8 +248,14 @@ void Row(const char* what, double ours, double theirs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-  const int controls = quick ? 500 : 10000, frames = quick ? 3 : 50, runs = quick ? 1 : 3;
+  bool quick = false;
+  int controls = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    else if (std::strcmp(argv[i], "--controls") == 0 && i + 1 < argc) controls = std::atoi(argv[++i]);
+  }
+  if (controls <= 0) controls = quick ? 500 : 10000;
+  const int frames = quick ? 3 : 50, runs = quick ? 1 : 3;
   wintest::XvfbServer server;
   const std::string xvfb = wintest::XvfbServer::findBinary();
   const std::string display = xvfb.empty() ? "" : server.start(xvfb, "1280x1024x24");
