@@ -118,6 +118,9 @@ uint16_t Run(const uint8_t* const pcode, ModuleSymbol* table, QuickCode* quick) 
 #define XB_LINE_LABEL(id) labels[kFormLine_##id] = &&line_##id;
     XB_LINE_PREFIXED(XB_LINE_LABEL)
 #undef XB_LINE_LABEL
+#define XB_LOOP_LABEL(form) labels[kForm_##form] = &&fused_##form;
+    XB_LOOP_FORMS(XB_LOOP_LABEL)
+#undef XB_LOOP_LABEL
     labelsReady = true;
     if constexpr (kQuick) quickLabels = labels;
   }
@@ -847,6 +850,38 @@ fused_STEP_DEC:
   STEP(--, INT32_MIN);
   DISPATCH();
 
+  // A FOR loop's step, jump and loop-top POLLTEST of the same local in one: the counter stays
+  // in a register from the step to the test. Once the step is made, anything the test cannot
+  // do goes on as the plain POLL or as the test's first instruction.
+#define FOR_LOOP(op, last, cmp, second, size, room)                                            \
+  do {                                                                                         \
+    Item& v = fp[1 + ReadU16(pc + 1)];                                                         \
+    if (v.type != kInteger || v.value.integer == (last) || limit - sp < (room)) goto fast_PUSHLOCAL; \
+    const int32_t counter = v.value.integer op 1;                                              \
+    v.value.integer = counter;                                                                 \
+    pc += 10 + ReadI16(pc + 8);                                                                \
+    if (PollPending()) goto fast_POLL;                                                         \
+    ++pc;                                                                                      \
+    second();                                                                                  \
+    bool holds;                                                                                \
+    if (r.type == kInteger) holds = counter cmp r.value.integer;                               \
+    else if (r.type == kDouble) holds = double(counter) cmp r.value.number;                    \
+    else goto fast_PUSHLOCAL;                                                                  \
+    if (holds) {                                                                               \
+      pc += 7 + (size);                                                                        \
+      DISPATCH();                                                                              \
+    }                                                                                          \
+    pc += 7 + (size) + ReadI16(pc + 5 + (size));                                               \
+    DISPATCH();                                                                                \
+  } while (0)
+#define FOR_LOOP_FORM(name, op, last, cmp, kind, size, room) \
+  fused_FORLOOP_##name##_##kind:                             \
+  FOR_LOOP(op, last, cmp, SECOND_##kind, size, room);
+  SECOND_KINDS(FOR_LOOP_FORM, INC_LE, +, INT32_MAX, <=)
+  SECOND_KINDS(FOR_LOOP_FORM, INC_GE, +, INT32_MAX, >=)
+  SECOND_KINDS(FOR_LOOP_FORM, DEC_LE, -, INT32_MIN, <=)
+  SECOND_KINDS(FOR_LOOP_FORM, DEC_GE, -, INT32_MIN, >=)
+
 fused_RETURNLOCAL: {
   const Item& v = fp[1 + ReadU16(pc + 1)];
   if (sp >= limit || IsRef(v) || v.type == kMemo || IsRef(*StackBase)) goto fast_PUSHLOCAL;
@@ -881,6 +916,8 @@ fused_RETURNLOCAL: {
 #undef PUSHED
 #undef ARITH_FORM
 #undef STEP
+#undef FOR_LOOP
+#undef FOR_LOOP_FORM
 #undef LINE_TWIN
 #undef FUSED_LINE_TWIN
 #undef PLAIN_LINE_TWIN
