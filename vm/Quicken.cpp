@@ -166,6 +166,21 @@ uint16_t LineForm(uint16_t next) {
   }
 }
 
+// The FORLOOP form of the STEP at pos, when its jump lands on a POLLTEST of the same local
+// with <= or >=; the STEP's own form otherwise.
+uint16_t LoopForm(const Code& code, uint32_t pos, const uint16_t* forms) {
+  const uint16_t step = forms[pos];
+  const int64_t top = code.JumpTarget(pos + 7);
+  const uint16_t test = forms[top];
+  const uint16_t le = kForm_POLLTEST_LE_L, ge = kForm_POLLTEST_GE_L;
+  const bool lower = test >= le && test < le + kSecondOperands, upper = test >= ge && test < ge + kSecondOperands;
+  if (!(lower || upper) || code.U16(static_cast<uint32_t>(top) + 2) != code.U16(pos + 1)) return step;
+  const uint16_t kind = static_cast<uint16_t>(test - (lower ? le : ge));
+  const uint16_t first = step == kForm_STEP_INC ? (lower ? kForm_FORLOOP_INC_LE_L : kForm_FORLOOP_INC_GE_L)
+                                                : (lower ? kForm_FORLOOP_DEC_LE_L : kForm_FORLOOP_DEC_GE_L);
+  return static_cast<uint16_t>(first + kind);
+}
+
 }  // namespace
 
 QuickCode* QuickBuild(const uint8_t* pcode, uint32_t length, ModuleSymbol* table, void* const* labels) {
@@ -182,6 +197,8 @@ QuickCode* QuickBuild(const uint8_t* pcode, uint32_t length, ModuleSymbol* table
     for (uint32_t pos = 0; pos < length; ++pos) forms[pos] = starts[pos] ? FormAt(code, pos) : pcode[pos];
     for (uint32_t pos = 0; pos + 3 < length; ++pos)
       if (starts[pos] && pcode[pos] == op::LINE) forms[pos] = LineForm(forms[pos + 3]);
+    for (uint32_t pos = 0; pos < length; ++pos)
+      if (forms[pos] == kForm_STEP_INC || forms[pos] == kForm_STEP_DEC) forms[pos] = LoopForm(code, pos, forms);
     auto* entries = static_cast<void**>(MemAlloc(size_t(length) * sizeof(void*)));
     for (uint32_t pos = 0; pos < length; ++pos) entries[pos] = labels[forms[pos]];
     uint32_t sends = 0;

@@ -39,6 +39,9 @@ namespace xb {
 //   PUSHELEMENT          PUSHLOCAL a; PUSHLOCAL i; ARRAYGET
 //   APPEND               PUSHLOCAL a; PUSHLOCAL v; AADD; POP
 //   PUSHSYMLOCAL         PUSHSYM s; PUSHLOCAL a (a message and its receiver, a block to EVAL)
+// and, without LINE twins (no LINE precedes them):
+//   FORLOOP_<INC|DEC>_<LE|GE>_<s>  the STEP of a FOR loop whose jump lands on the POLLTEST of
+//                                  the same local: the step, the poll and the test at once
 // Every operand is read from the pcode, and every form finds the instruction after it at a
 // fixed distance (or through a jump offset), as plain instructions do.
 #define XB_SECOND_OPERANDS(X, form) X(form##_L) X(form##_K1) X(form##_K3) X(form##_K11) X(form##_N) X(form##_E)
@@ -51,6 +54,10 @@ namespace xb {
   XB_SECOND_OPERANDS(X, ARITH_PLUS) XB_SECOND_OPERANDS(X, ARITH_MINUS)               \
   XB_SECOND_OPERANDS(X, PUSHARITH_PLUS) XB_SECOND_OPERANDS(X, PUSHARITH_MINUS)       \
   X(STEP_INC) X(STEP_DEC) X(RETURNLOCAL) X(PUSHELEMENT) X(APPEND) X(PUSHSYMLOCAL)
+
+#define XB_LOOP_FORMS(X)                                                                \
+  XB_SECOND_OPERANDS(X, FORLOOP_INC_LE) XB_SECOND_OPERANDS(X, FORLOOP_INC_GE)           \
+  XB_SECOND_OPERANDS(X, FORLOOP_DEC_LE) XB_SECOND_OPERANDS(X, FORLOOP_DEC_GE)
 
 // The second operands, in the order of XB_SECOND_OPERANDS.
 enum SecondOperand : uint16_t { kSecondLocal, kSecondK1, kSecondK3, kSecondK11, kSecondLength, kSecondElement, kSecondOperands };
@@ -74,6 +81,11 @@ enum QuickForm : uint16_t {
   kLinePlainBefore = kLineFusedEnd - 1,
 #define XB_LINE_PLAIN_ENUM(id) kFormLine_##id,
   XB_LINE_PREFIXED(XB_LINE_PLAIN_ENUM)
+  kLinePlainEnd,
+  kLoopBefore = kLinePlainEnd - 1,
+#define XB_LOOP_ENUM(form) kForm_##form,
+  XB_LOOP_FORMS(XB_LOOP_ENUM)
+#undef XB_LOOP_ENUM
   kQuickForms,
 #undef XB_FUSED_ENUM
 #undef XB_LINE_FUSED_ENUM

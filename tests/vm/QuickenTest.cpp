@@ -169,6 +169,23 @@ std::function<void()> Numbers(std::initializer_list<double> list, uint32_t spare
   };
 }
 
+// s := 0; FOR i := 1 TO limit (pushed by `push`): s := s + i; IF i == 2: limit := "x"; NEXT; RETURN s
+// (with a local limit, the loop's test finds a string after the second step)
+Build LoopTo(const std::function<void(Assembler&)>& push, bool spoil) {
+  return [=](ModuleBuilder& m) {
+    auto& p = m.Procedure("RUN").Frame(1, 2);
+    Label top = p.NewLabel(), done = p.NewLabel(), keep = p.NewLabel();
+    p.Op(op::ZERO).Op(op::POPLOCAL, 2).Op(op::ONE).Op(op::POPLOCAL, 3);
+    p.Bind(top).Op(op::POLL).Op(op::PUSHLOCAL, 3);
+    if (push) push(p); else p.Op(op::PUSHLOCAL, 1);
+    p.Op(op::LE).Jump(op::JUMPFALSE, done);
+    p.Op(op::PUSHLOCAL, 2).Op(op::PUSHLOCAL, 3).Op(op::PLUS).Op(op::POPLOCAL, 2);
+    if (spoil) p.Op(op::PUSHLOCAL, 3).Op(op::PUSHINT, 2).Op(op::EQ).Jump(op::JUMPFALSE, keep).PushStr("x").Op(op::POPLOCAL, 1).Bind(keep);
+    p.Op(op::PUSHLOCAL, 3).Op(op::INC).Op(op::POPLOCAL, 3).Jump(op::JUMP, top);
+    p.Bind(done).Op(op::PUSHLOCAL, 2).Op(op::POPRETVAL).Op(op::ENDPROC);
+  };
+}
+
 std::function<void(Assembler&)> PushInt(int v) { return [v](Assembler& p) { p.Op(op::PUSHINT, v); }; }
 std::function<void(Assembler&)> PushWord(int v) { return [v](Assembler& p) { p.Op(op::PUSHWORD, v); }; }
 std::function<void(Assembler&)> PushOp(uint8_t opcode) { return [opcode](Assembler& p) { p.Op(opcode); }; }
@@ -284,6 +301,11 @@ TEST_F(QuickenTest, FusedFormsAgreeWithByteByByteRuns) {
       {"append to a number: substituted", Append(), {Int(1), Int(4)},
        "N3.0:7 E1123(N10.0:1,N10.0:4,) E1123(N10.0:1,N10.0:4,) E1111(N10.0:1,)", Number(7)},
       {"append to a number: abandoned", Append(), {Int(1), Int(4)}, "NIL E1123(N10.0:1,N10.0:4,)"},
+      {"FOR to PUSHWORD", LoopTo(PushWord(4), false), {}, "N10.0:10"},
+      {"FOR to PUSHDBL", LoopTo(PushDouble(3.5, 1), false), {}, "N10.0:6"},
+      {"FOR to ONE", LoopTo(PushOp(op::ONE), false), {}, "N10.0:1"},
+      {"FOR whose limit becomes a string: substituted .F.", LoopTo({}, true), {Int(10)}, "N10.0:3 E1074(N10.0:3,C:x,)",
+       Logical(false)},
       {"FOR up", Loop(false), {Int(1), Int(10)}, "N10.0:55"},
       {"FOR up to a double limit", Loop(false), {Int(1), Dbl(3.5)}, "N10.0:6"},
       {"FOR down", Loop(true), {Int(4), Int(1)}, "N10.0:10"},
@@ -304,6 +326,33 @@ void Sequence(Assembler& p) {
   p.Jump(op::SEQBEGIN, recover).Op(op::ONE).Call("F", 0).Op(op::POPLOCAL, 1).Op(op::POP).Op(op::SEQEND).Jump(op::JUMP, done);
   p.Bind(recover).Op(op::PUSHRETVAL).Op(op::POPLOCAL, 1);
   p.Bind(done).Op(op::PUSHLOCAL, 1).Op(op::POPRETVAL).Op(op::ENDPROC);
+}
+
+// s := s + a[i] with a retryable error inside the fused form: the error block repairs the
+// index on the stack and retries; the element instruction runs again from its opcode byte.
+TEST_F(QuickenTest, RetriesInsideFusedFormsRerunTheFailedInstruction) {
+  for (bool quickened : {true, false}) {
+    ModuleBuilder m("M");
+    if (!quickened) m.RunByteByByte();
+    // RUN(s, a, i): s := s + a[i]; RETURN s
+    m.Procedure("RUN").Frame(3, 0).Op(op::PUSHLOCAL, 1).Op(op::PUSHLOCAL, 2).Op(op::PUSHLOCAL, 3).Op(op::ARRAYGET)
+        .Op(op::PLUS).Op(op::POPLOCAL, 1).Op(op::PUSHLOCAL, 1).Op(op::POPRETVAL).Op(op::ENDPROC);
+    Start({&m});
+    static int calls = 0;
+    calls = 0;
+    Hooks.errorLaunchSubst = [](ErrorRecord& r, unsigned count) -> uint16_t {
+      ++calls;
+      EXPECT_EQ(r.subcode, 1132);
+      EXPECT_TRUE(r.flags & kCanRetry);
+      EXPECT_EQ(count, 2u);
+      SetInteger(*StackTop, 2, 10);  // the index, still on the stack
+      return kStatusRetry;
+    };
+    const Item r = Call("RUN", {Int(100), Numbers({1, 20}), Int(0)});
+    EXPECT_EQ(r.value.integer, 120) << quickened;
+    EXPECT_EQ(calls, 1) << quickened;
+    Stop();
+  }
 }
 
 TEST_F(QuickenTest, BreakUnwindsThroughLevelsRunInOneInvocation) {
