@@ -46,18 +46,6 @@ class ControlPixelTest : public CalendarControlTest {
         if (GetPixel(ref.dc, x, y) != at(s, r.left + x, r.top + y)) return false;
     return true;
   }
-  static std::optional<MCHITTESTINFO> find(HWND cal, UINT hit, int row, int col) {
-    RECT client;
-    GetClientRect(cal, &client);
-    for (int y = 0; y < client.bottom; y += 2)
-      for (int x = 0; x < client.right; x += 2) {
-        MCHITTESTINFO info;
-        info.pt = POINT{x, y};
-        SendMessageA(cal, MCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info));
-        if (info.uHit == hit && (row < 0 || info.iRow == row) && (col < 0 || info.iCol == col)) return info;
-      }
-    return std::nullopt;
-  }
   HWND calendar(DWORD style) {
     HWND c = control(MONTHCAL_CLASSA, style, 10, 10, 10, 10);
     RECT r;

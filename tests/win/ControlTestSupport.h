@@ -3,6 +3,7 @@
 // controls, click and type at them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,20 @@ class CalendarControlTest : public ControlTest {
     INITCOMMONCONTROLSEX icc;
     icc.dwICC = ICC_DATE_CLASSES;
     ASSERT_TRUE(InitCommonControlsEx(&icc));
+  }
+  // The first point of a grid walk over the calendar whose hit test answers `hit` (in `row`
+  // and `col` when they are not negative).
+  static std::optional<MCHITTESTINFO> find(HWND cal, UINT hit, int row = -1, int col = -1) {
+    RECT client;
+    GetClientRect(cal, &client);
+    for (int y = 0; y < client.bottom; y += 2)
+      for (int x = 0; x < client.right; x += 2) {
+        MCHITTESTINFO info;
+        info.pt = POINT{x, y};
+        SendMessageA(cal, MCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info));
+        if (info.uHit == hit && (row < 0 || info.iRow == row) && (col < 0 || info.iCol == col)) return info;
+      }
+    return std::nullopt;
   }
   void TearDown() override {
     SetMonthCalendarToday(nullptr);
