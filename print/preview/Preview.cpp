@@ -177,6 +177,12 @@ void TPreview::ShowFirstPage() {
   }
 }
 
+void TPreview::SetBounds(int32_t l, int32_t t, int32_t w, int32_t h) {
+  gui::Watch self(this);
+  TWinControl::SetBounds(l, t, w, h);
+  if (self.alive()) Layout();
+}
+
 LRESULT TPreview::WMSize(gui::WinMessage& m) {
   gui::Watch self(this);
   const LRESULT r = TWinControl::WMSize(m);

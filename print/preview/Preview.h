@@ -43,6 +43,7 @@ class TPreview : public gui::TWinControl {
   void Cleanup() override;
   void RegisterMessages(uint16_t handle) override;
   void CreateParams(gui::CreateParams& params) override;
+  void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
   win::LRESULT WMSize(gui::WinMessage& m) override;
   win::LRESULT KeyDown(int32_t key, win::LPARAM flags) override;
   win::LRESULT WMHScroll(gui::WinMessage& m) override;

@@ -98,6 +98,9 @@ void GuiTest::TearDown() {
   if (started_) {
     CallStatus = 0;
     if (TApplication* app = Application()) DestroyNative(app);
+    // the printer object of the library's INIT, as its EXIT destroys it after the application
+    const Item printer = Memvar("PRINTER");
+    if (IsArray(printer) && printer.value.box->native) DestroyNative(static_cast<TObject*>(printer.value.box->native));
     if (TScreen* screen = Screen()) DestroyNative(screen);
     HotKeysClear();
     LangShutdown();

@@ -19,6 +19,7 @@
 
 #include "tests/support/CiRun.h"
 #include "win/Headless.h"
+#include "tests/win/CupsServer.h"
 #include "win/Print.h"
 #include "win/Windows.h"
 
@@ -32,10 +33,6 @@ std::string slurp(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
-
-bool installed(const char* path) { return ::access(path, X_OK) == 0; }
-
-int run(const std::string& command) { return std::system(command.c_str()); }
 
 // What the test converter saw, and the bytes it wrote as "the PDF".
 struct Seen {
@@ -64,60 +61,11 @@ bool testConverter(void* context, const PrintJob& job, const char* path) {
 class PrintTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!installed("/usr/sbin/cupsd") || !installed("/usr/sbin/lpadmin")) return;
-    char pattern[] = "/tmp/xb-cups-XXXXXX";
-    if (!::mkdtemp(pattern)) return;
-    root = pattern;
-    for (const char* d : {"/spool", "/cache", "/state", "/out", "/log", "/tmp", "/ppd"}) ::mkdir((root + d).c_str(), 0777);
-    ::chmod((root + "/out").c_str(), 0777);
-    ::chmod(root.c_str(), 0755);
-    socket = root + "/cups.sock";
-    std::ofstream(root + "/cupsd.conf") << "Listen " << socket << "\n"
-                                           "Browsing No\nDefaultAuthType None\nLogLevel warn\nMaxJobs 50\n"
-                                           "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                                           "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n";
-    // The printers' device: a backend of the test's own that keeps each job's file and options.
-    ::mkdir((root + "/bin").c_str(), 0755);
-    ::mkdir((root + "/bin/backend").c_str(), 0755);
-    for (const char* d : {"filter", "daemon", "cgi-bin", "notifier", "monitor"})
-      [[maybe_unused]] const int linked = ::symlink((std::string("/usr/lib/cups/") + d).c_str(), (root + "/bin/" + d).c_str());
-    const std::string backend = root + "/bin/backend/capture";
-    std::ofstream(backend) << "#!/bin/sh\n"
-                              "if [ $# -eq 0 ]; then echo 'direct capture \"Unknown\" \"Capture\"'; exit 0; fi\n"
-                              "out=\"${DEVICE_URI#capture:}\"\n"
-                              "printf '%s\\n' \"copies=$4\" \"$5\" > \"$out.options\"\n"
-                              "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
-                              "mv \"$out.part\" \"$out\"\n";
-    ::chmod(backend.c_str(), 0755);
-    std::ofstream(root + "/cups-files.conf") << "ServerRoot " << root << "\nServerBin " << root << "/bin\nPrintcap " << root << "/printcap\n"
-                                             << "RequestRoot " << root << "/spool\n"
-                                             << "CacheDir " << root << "/cache\nStateDir " << root << "/state\n"
-                                             << "TempDir " << root << "/tmp\nErrorLog " << root << "/log/error_log\n"
-                                             << "AccessLog " << root << "/log/access_log\nPageLog " << root
-                                             << "/log/page_log\nFileDevice Yes\n";
-    cupsd = ::fork();
-    if (cupsd == 0) {
-      ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", (root + "/cupsd.conf").c_str(), "-s",
-              (root + "/cups-files.conf").c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (::access(socket.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::string h = " -h " + socket;
-    ready = ::access(socket.c_str(), F_OK) == 0 &&
-            run("/usr/sbin/lpadmin" + h + " -p Prueba -E -v capture:" + root + "/out/prueba.pdf -m raw >/dev/null 2>&1") == 0 &&
-            run("/usr/sbin/lpadmin" + h + " -p Parada -E -v capture:" + root + "/out/parada.pdf -m raw >/dev/null 2>&1") == 0 &&
-            run("/usr/sbin/lpadmin" + h + " -d Prueba >/dev/null 2>&1") == 0 &&
-            run("/usr/sbin/cupsreject" + h + " Parada >/dev/null 2>&1") == 0;
+    ready = server.Start();
+    root = server.root;
+    socket = server.socket;
   }
-  static void TearDownTestSuite() {
-    if (cupsd > 0) {
-      ::kill(cupsd, SIGTERM);
-      ::waitpid(cupsd, nullptr, 0);
-    }
-    if (!root.empty()) run("rm -rf '" + root + "'");
-  }
+  static void TearDownTestSuite() { server.Stop(); }
   void SetUp() override {
     if (!ready) {
       if (xb::testing::RunByCi()) FAIL() << "cups could not be started (scripts/packages: cups)";
@@ -153,8 +101,8 @@ class PrintTest : public ::testing::Test {
     return false;
   }
 
+  static inline wintest::CupsServer server;
   static inline std::string root, socket;
-  static inline pid_t cupsd = -1;
   static inline bool ready = false;
 };
 
