@@ -92,6 +92,9 @@ Parser::ExpressionText Parser::ParseExpressionAndText() {
   return {BlockOf(e, pos), text, false};
 }
 
+// A macro in a name ("USE &cFile", "INDEX ON ... TO &cDir/&cName.") is text substitution: the
+// name is the variable's text (a local's too), not the value of the text compiled as an
+// expression.
 Expr* Parser::ParseFileName() {
   SourcePos pos = Peek().pos;
   if (At(Tok::LParen) || At(Tok::String)) return ParsePrimary();
