@@ -130,6 +130,21 @@ void Edit::scrollToCaret() {
 
 void Edit::invalidate() const { InvalidateRect(hwnd_, nullptr, FALSE); }
 
+void Edit::frameChanged() const {
+  if (theme()) RedrawWindow(hwnd_, nullptr, HRGN{}, RDW_FRAME | RDW_INVALIDATE);
+  else invalidate();
+}
+
+int Edit::frameState() const {
+  if (!IsWindowEnabled(hwnd_)) return ETS_DISABLED;
+  return HasFocus(hwnd_) ? ETS_FOCUSED : ETS_NORMAL;
+}
+
+int Edit::fillState() const {
+  if (!IsWindowEnabled(hwnd_)) return ETS_DISABLED;
+  return (style() & ES_READONLY) ? ETS_READONLY : ETS_NORMAL;
+}
+
 void Edit::placeCaret() {
   if (!HasFocus(hwnd_)) return;
   const RECT f = formatRect();
@@ -337,14 +352,14 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETFONT: return static_cast<LRESULT>(font_.value());
     case WM_SETFOCUS:
       createCaret();
-      invalidate();
+      frameChanged();
       NotifyCommand(hwnd_, EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS: {
       tracking_ = false;
       if (GetCapture() == hwnd_) ReleaseCapture();
       DestroyCaret();
-      invalidate();
+      frameChanged();
       NotifyCommand(hwnd_, EN_KILLFOCUS);
       return 0;
     }
@@ -441,7 +456,7 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_SETMODIFY: modified_ = wParam != 0; return 0;
     case EM_LIMITTEXT: buffer_.setLimit(wParam); return 0;
     case EM_GETLIMITTEXT: return static_cast<LRESULT>(buffer_.limit());
-    case EM_SETREADONLY: setStyleBit(ES_READONLY, wParam != 0); invalidate(); return TRUE;
+    case EM_SETREADONLY: setStyleBit(ES_READONLY, wParam != 0); frameChanged(); return TRUE;
     case EM_SETPASSWORDCHAR:
       passwordChar_ = static_cast<char>(wParam & 0xFF);
       setStyleBit(ES_PASSWORD, passwordChar_ != 0);
@@ -479,7 +494,15 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE:
       textChanged();
       showSelection();
+      if (msg != WM_SIZE) frameChanged();
       return DefWindowProcA(hwnd_, msg, wParam, lParam);
+    case WM_NCPAINT:
+      if (PaintThemedFrame(*this)) return 0;
+      return DefWindowProcA(hwnd_, msg, wParam, lParam);
+    case WM_THEMECHANGED:
+      theme_.drop();
+      RedrawWindow(hwnd_, nullptr, HRGN{}, RDW_FRAME | RDW_INVALIDATE);
+      return 0;
     default: return DefWindowProcA(hwnd_, msg, wParam, lParam);
   }
 }

@@ -8,6 +8,7 @@
 
 #include "win/Cursor.h"
 #include "win/Keys.h"
+#include "win/Platform.h"
 #include "win/Rect.h"
 #include "win/SystemMetrics.h"
 #include "win/controls/CalendarText.h"
@@ -24,7 +25,7 @@ bool ctrlDown() { return GetKeyState(VK_CONTROL) < 0; }
 
 }  // namespace
 
-MonthCalendar::MonthCalendar(HWND hwnd) : hwnd_(hwnd) {
+MonthCalendar::MonthCalendar(HWND hwnd) : hwnd_(hwnd), theme_(hwnd, u"SysMonthCal32") {
   selection_ = shown_ = SystemToday();
   colors_ = {GetSysColor(COLOR_WINDOW),       GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_ACTIVECAPTION),
              GetSysColor(COLOR_CAPTIONTEXT),  GetSysColor(COLOR_WINDOW),     GetSysColor(COLOR_GRAYTEXT)};
@@ -54,6 +55,7 @@ CalendarMetrics MonthCalendar::metrics() const {
   if (metricsKey_ == key) return metrics_;
   const CalendarTexts t(style());
   CalendarMetrics m;
+  m.scale = ScreenDpi() / 96.0;
   const HFONT f = font(), bold = titleFont();
   const FontMetrics fm = MeasureFont(f);
   m.lineHeight = std::max<int>(fm.height, MeasureFont(bold).height);
@@ -243,6 +245,10 @@ LRESULT MonthCalendar::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (lParam) invalidate();
       return 0;
     case WM_GETFONT: return static_cast<LRESULT>(font_.value());
+    case WM_THEMECHANGED:
+      theme_.drop();
+      invalidate();
+      return 0;
     case MCM_GETCURSEL:
       if (!lParam) return FALSE;
       *reinterpret_cast<SYSTEMTIME*>(lParam) = SystemTimeOfDate(selection_);

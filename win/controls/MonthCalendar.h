@@ -41,6 +41,10 @@ class MonthCalendar {
   CalendarLayout layout() const;
   // The title button held down with the pointer over it: -1 previous, 1 next, 0 none.
   int pressedButton() const;
+  // The title button under the pointer: -1 previous, 1 next, 0 none.
+  int hotButton() const { return hotButton_; }
+  // The "SysMonthCal32" theme while the window follows the visual style, else null.
+  HTHEME theme() const { return theme_.get(); }
 
  private:
   enum class Press : uint8_t { None, Days, Prev, Next };
@@ -69,6 +73,7 @@ class MonthCalendar {
   void dropTitleFont();
 
   HWND hwnd_;
+  ControlTheme theme_;
   Date selection_;
   Date shown_;
   std::optional<Date> today_;
@@ -81,6 +86,7 @@ class MonthCalendar {
   mutable std::optional<MetricsKey> metricsKey_;
   mutable CalendarMetrics metrics_;
   Press press_ = Press::None;
+  int hotButton_ = 0;
 };
 
 void PaintControl(const MonthCalendar& control, HDC dc);
