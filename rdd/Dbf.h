@@ -38,6 +38,12 @@
 //   header (append) lock   B        1 byte   (also taken on the DBT while a memo is written shared)
 //   record n               B + n    1 byte
 //   file lock              B + 1    1,000,000,000 bytes
+// and, far beyond those, the gate of record n at G + n (G = 3,000,000,000; 1 byte): in shared
+// mode a record is written back under a write lock of its gate and read under a read lock of
+// it, because the system does not copy a write into the file in one piece (a record spanning
+// two pages is copied in two steps, and a read does not wait for a write): without the gate a
+// reader could see half of an old and half of a new record. A record or file lock this area
+// holds makes the read gate unnecessary (no other process writes the record).
 //
 // ---- What a derived driver (DBFNTX) may rely on --------------------------------------------------
 //   - its area derives from DbfArea (StructSize answers sizeof of the derived area);
@@ -72,6 +78,7 @@ inline constexpr uint32_t kDbtInPlaceLimit = 510;  // a memo this long still fit
 inline constexpr uint16_t kDbfMemoLength = 10;
 inline constexpr uint64_t kDbfLockBase = 1'000'000'000;
 inline constexpr uint64_t kDbfFileLockLength = 1'000'000'000;
+inline constexpr uint64_t kDbfGateBase = 3'000'000'000;
 
 inline constexpr int kAreaHookCount = 8;
 // AreaHooks: code blocks evaluated (no argument, result ignored) at these points.

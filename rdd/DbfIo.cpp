@@ -1,15 +1,17 @@
 // DBF driver: moving records between the file and the area's buffer, the record window of
 // exclusive tables, recounting, and raising the driver's errors.
 //
-// Shared tables read and write each record with one positioned system call, so every read sees
-// what other processes wrote. Exclusive tables have the file to themselves and go through a
-// window of consecutive records (Dbf.h, RecordWindow): a sequential read fills the window
+// Shared tables read and write each record with a positioned system call, so every read sees
+// what other processes wrote, through the record's gate (Dbf.h).
+// Exclusive tables have the file to themselves and go through a window of consecutive
+// records (Dbf.h, RecordWindow): a sequential read fills the window
 // with one call (growing from 16 records to 64 KB while the reads stay sequential), writes
 // land in the window when they fall inside it or extend it, and the changed part is written
 // back with one call when the window moves or before the file is sized, cut or closed.
 #include <cstring>
 
 #include "lang/file/FileError.h"
+#include "lang/file/OfdLock.h"
 #include "rdd/Base.h"
 #include "rdd/DbfInternal.h"
 #include "vm/Memory.h"
@@ -60,9 +62,27 @@ bool WriteBack(DbfArea* area) {
 
 // ---- the window -------------------------------------------------------------------------------
 
+// Records of a shared table pass their gate (Dbf.h): a read under a read lock of it unless
+// this area holds the record or the file locked, a write under a write lock.
+static int64_t ReadShared(DbfArea* area, uint32_t n, uint8_t* bytes) {
+  const int64_t offset = DbfRecordOffset(area, n);
+  const bool gated = area->shared && !area->fileLocked && !DbfHoldsLock(area, n) &&
+                     OfdWait(area->dbf.fd, OfdType::Read, kDbfGateBase + n, 1) == 0;
+  const int64_t got = area->read(area->dbf, offset, bytes, area->recordLength);
+  if (gated) OfdSet(area->dbf.fd, OfdType::Unlock, kDbfGateBase + n, 1);
+  return got;
+}
+
+static int64_t WriteShared(DbfArea* area, uint32_t n, const uint8_t* bytes) {
+  const bool gated = area->shared && OfdWait(area->dbf.fd, OfdType::Write, kDbfGateBase + n, 1) == 0;
+  const int64_t wrote = area->write(area->dbf, DbfRecordOffset(area, n), bytes, area->recordLength);
+  if (gated) OfdSet(area->dbf.fd, OfdType::Unlock, kDbfGateBase + n, 1);
+  return wrote;
+}
+
 int64_t DbfReadRecord(DbfArea* area, uint32_t n, uint8_t* bytes) {
   const uint32_t length = area->recordLength;
-  if (!WindowUsable(area)) return area->read(area->dbf, DbfRecordOffset(area, n), bytes, length);
+  if (!WindowUsable(area)) return ReadShared(area, n, bytes);
   RecordWindow& w = area->window;
   if (InWindow(w, n)) {
     std::memcpy(bytes, w.bytes + size_t(n - w.first) * length, length);
@@ -91,7 +111,7 @@ int64_t DbfReadRecord(DbfArea* area, uint32_t n, uint8_t* bytes) {
 
 int64_t DbfWriteRecord(DbfArea* area, uint32_t n, const uint8_t* bytes) {
   const uint32_t length = area->recordLength;
-  if (!WindowUsable(area)) return area->write(area->dbf, DbfRecordOffset(area, n), bytes, length);
+  if (!WindowUsable(area)) return WriteShared(area, n, bytes);
   RecordWindow& w = area->window;
   if (!InWindow(w, n)) {
     if (w.first && n == w.first + w.count && w.count < w.capacity) {

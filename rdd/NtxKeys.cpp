@@ -81,9 +81,10 @@ Status RemoveEntry(NtxArea* area, NtxOrder& order, const uint8_t* key, uint32_t 
   return kRddOk;
 }
 
-// Brings one order up to date for the current record. A unique order whose removed entry
-// belonged to the key's lowest record leaves an orphan to be resolved.
-Status UpdateOrder(NtxArea* area, uint16_t index, bool appended, Orphan* orphan, bool* orphaned) {
+// Brings one order up to date for the current record; *touched tells whether its entries
+// changed (its position is then no longer valid). A unique order whose removed entry belonged to the key's lowest record leaves an
+// orphan to be resolved.
+Status UpdateOrder(NtxArea* area, uint16_t index, bool appended, Orphan* orphan, bool* orphaned, bool* touched) {
   NtxOrder& order = *area->orders[index];
   const uint32_t record = area->recordNumber;
   uint8_t* key = order.work;
@@ -108,11 +109,12 @@ Status UpdateOrder(NtxArea* area, uint16_t index, bool appended, Orphan* orphan,
     order.hotRecord = record;
     order.hotBelongs = belongs;
     std::memcpy(order.hotKey, key, order.KeySize());
-    order.tree.SetCurrent(key, record);
+    if (changed) order.tree.SetCurrent(key, record);  // the record's entry is found again from here
   } else {
     order.hotRecord = 0;
+    order.tree.Invalidate();
   }
-  if (changed) order.modified = true;
+  *touched = changed;
   return status;
 }
 
@@ -271,13 +273,12 @@ Status NtxGoCold(WorkArea* w) {
     NtxOrder& order = *area->orders[i];
     Status st = NtxLock(area, order);
     if (st == kRddOk) {
-      bool orphaned = false;
-      st = UpdateOrder(area, i, appended, &orphans[orphanCount], &orphaned);
+      bool orphaned = false, touched = false;
+      st = UpdateOrder(area, i, appended, &orphans[orphanCount], &orphaned, &touched);
       if (orphaned) ++orphanCount;
-      if (st == kRddOk) st = NtxChanged(area, order);
+      if (st == kRddOk && touched) st = NtxChanged(area, order);
       if (const Status unlocked = NtxUnlock(area, order); st == kRddOk) st = unlocked;
     }
-    order.tree.Invalidate();
     if (status == kRddOk) status = st;
   }
   // The record is written back whatever happened to the orders: its data is never dropped.

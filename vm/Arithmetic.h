@@ -17,6 +17,9 @@ inline bool IsPlainNumber(const Item& it) { return it.type == kInteger || it.typ
 // Decimals an operand contributes to a result: an integer counts as a double with 0 decimals.
 inline uint16_t OperandDecimals(const Item& it) { return it.type == kDouble ? it.word4 : 0; }
 
+// The decimals of a double operand, at most kMaxDecimals.
+inline uint16_t OperandDecimalsCapped(const Item& it) { return it.word4 > kMaxDecimals ? kMaxDecimals : it.word4; }
+
 inline uint16_t LargerDecimals(const Item& a, const Item& b) {
   const uint16_t da = OperandDecimals(a), db = OperandDecimals(b);
   const uint16_t d = da > db ? da : db;

@@ -1,6 +1,7 @@
 // The call sequence and the call instructions DO, FUNCTION, SEND and EVAL.
 #include "vm/Calls.h"
 
+#include "base/Assert.h"
 #include "vm/CodeBlock.h"
 #include "vm/Handlers.h"
 #include "vm/Hooks.h"
@@ -33,6 +34,7 @@ uint16_t Sequence(uint16_t n, NativeFunction resolved) {
   SaveCallerState(caller);
 
   Item* const frame = StackTop - n - 1;
+  [[maybe_unused]] const Item* const argumentsTop = StackTop;
   Symbol* const symbol = frame[0].value.symbol;
   FrameProcedure(frame) = symbol;
   StartCallee(caller, frame, n);
@@ -49,6 +51,11 @@ uint16_t Sequence(uint16_t n, NativeFunction resolved) {
     CallSymbolFunction(symbol);
   }
 
+  // A callee that ran no pcode in this frame was native code, which leaves StackTop where it
+  // found it (Native.h); a pcode callee leaves its locals, and both are cut back here.
+  XB_ASSERT((FrameFlags & kFramePcode) || StackTop == argumentsTop);
+  // The frame's link to its caller survives the call (detaching the locals keeps the words).
+  XB_ASSERT(FrameCallerIndex(frame) == static_cast<uint32_t>(caller - StackBase));
   StackTop = frame;
   if (!evaluation && IsArray(frame[0])) DetachedLocalsCopy(frame);
   if (FrameFlags & kFramePrivates) MemvarReleasePrivates(frame);

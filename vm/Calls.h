@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "base/Assert.h"
 #include "vm/Item.h"
 #include "vm/Registers.h"
 
@@ -67,6 +68,8 @@ inline uint32_t FrameCallerIndex(const Item* frame) { return uint32_t(frame[0].w
 
 // Step 3: the callee's frame with n arguments starts, called from `caller`.
 [[gnu::always_inline]] inline void StartCallee(const Item* caller, Item* frame, uint16_t n) {
+  // The caller pushed the callee's Symbol, self and the arguments above its own frame.
+  XB_ASSERT(frame > caller && frame + n + 1 <= StackLimit && frame[0].type == kSymbol);
   const uint32_t callerIndex = static_cast<uint32_t>(caller - StackBase);
   frame[0].word2 = static_cast<uint16_t>(callerIndex);
   frame[0].word6 = static_cast<uint16_t>(callerIndex >> 16);

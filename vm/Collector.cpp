@@ -9,6 +9,7 @@
 namespace xb {
 namespace collector_detail {
 int64_t threshold = kCollectGrowth;
+int64_t pollThreshold = kCollectGrowth;
 }
 namespace {
 
@@ -35,6 +36,7 @@ BoxList live;
 BoxList candidates;
 uint8_t colour = 1;            // colour of unmarked boxes
 int64_t liveAfterLast = 0;     // MemLiveCount right after the previous collection
+int64_t liveAtStart = 0;       // MemLiveCount once the machine is up, before the program's data
 bool collecting = false;
 uint64_t collections = 0;
 
@@ -81,7 +83,22 @@ void MarkChildren() {
   }
 }
 
+// Counts growth from the live bytes now (after a collection, or at start-up).
+void ScheduleNext() {
+  liveAfterLast = MemLiveCount();
+  const int64_t data = liveAfterLast - liveAtStart;
+  collector_detail::threshold = liveAfterLast + (data > kCollectGrowth ? data : kCollectGrowth);
+  PollHookChanged();
+}
+
 }  // namespace
+
+void SetPollHook(void (*hook)()) {
+  Hooks.poll = hook;
+  PollHookChanged();
+}
+
+void PollHookChanged() { collector_detail::pollThreshold = Hooks.poll ? INT64_MIN : collector_detail::threshold; }
 
 void CollectorAdopt(BoxHeader* header, BoxKind kind) {
   header->kind = kind;
@@ -108,8 +125,7 @@ void CollectNow() {
   }
   colour ^= 3;
   ++collections;
-  liveAfterLast = MemLiveCount();
-  collector_detail::threshold = liveAfterLast + kCollectGrowth;
+  ScheduleNext();
   collecting = false;
 }
 
@@ -126,13 +142,12 @@ void CollectorFreeAll() {
     live.Remove(h);
     FreeBox(h);
   }
-  liveAfterLast = MemLiveCount();
-  collector_detail::threshold = liveAfterLast + kCollectGrowth;
+  ScheduleNext();
 }
 
 void CollectorReset() {
-  liveAfterLast = MemLiveCount();
-  collector_detail::threshold = liveAfterLast + kCollectGrowth;
+  liveAtStart = MemLiveCount();
+  ScheduleNext();
 }
 
 uint64_t CollectionCount() { return collections; }

@@ -16,7 +16,10 @@
 
 namespace xb {
 
-inline constexpr int64_t kCollectGrowth = 4000000;  // bytes of growth between collections
+// The next collection is due once the live bytes have grown by as much as the program's data
+// that survived the last one, and by at least this: the work of marking stays in proportion
+// to what is allocated between collections, however much data stays live.
+inline constexpr int64_t kCollectGrowth = 4000000;
 
 // Links a freshly allocated box into the live list with the current colour.
 void CollectorAdopt(BoxHeader* header, BoxKind kind);
@@ -38,13 +41,20 @@ size_t LiveBoxCount();
 namespace xb {
 
 namespace collector_detail {
-extern int64_t threshold;  // live bytes at which the next collection is due
+extern int64_t threshold;      // live bytes at which the next collection is due
+extern int64_t pollThreshold;  // live bytes at which a POLL has anything to do: the threshold,
+                               // or every time while a poll hook is installed
 }
+
+// Installs the loop-top poll hook (Hooks.poll); null leaves the poll to the collector.
+void SetPollHook(void (*hook)());
+// Hooks.poll was replaced wholesale (HooksReset).
+void PollHookChanged();
 
 // The loop-top poll: the installed poll hook (idle callbacks and listeners, which include the
 // collector), or a collection attempt when none is installed.
 void RunPoll();
 // Whether a POLL instruction has anything to do.
-inline bool PollPending() { return Hooks.poll != nullptr || MemLiveCount() >= collector_detail::threshold; }
+inline bool PollPending() { return MemLiveCount() >= collector_detail::pollThreshold; }
 
 }  // namespace xb

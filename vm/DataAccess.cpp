@@ -326,6 +326,30 @@ uint16_t Op_ARRAYPUTK() {
   return ArrayElementWrite(k);
 }
 
+// ---- built-in functions on arrays and strings ------------------------------------------------
+
+// LEN(): the length of a string or the element count of an array, an integer of width 10.
+uint16_t Op_LEN() {
+  Item& v = *StackTop;
+  if (IsString(v)) SetInteger(v, static_cast<int32_t>(StringLength(v)), 10);
+  else if (IsArray(v)) SetInteger(v, static_cast<int32_t>(ArrayLength(v)), 10);
+  else return 0x886F;
+  return 0;
+}
+
+// AADD(): appends the value (a memo string as a plain one) and answers it.
+uint16_t Op_AADD() {
+  Item& array = StackTop[-1];
+  if (!IsArray(array)) return 0x907B;
+  HeapBox* box = ItemBox(array);
+  const uint32_t n = box->length;
+  Item& element = ArrayResize(box, n + 1)[n];
+  element = *StackTop;
+  if (element.type == kMemo) element.type = kString;
+  array = *StackTop--;
+  return 0;
+}
+
 uint16_t Op_ARRAYGEN() {
   const uint16_t n = ReadU16Operand();
   Item array;

@@ -21,7 +21,7 @@ namespace xb {
   X(PUSHSYM) X(PUSHFUNCSYM) X(FUNCTION) X(DO) X(SEND) X(EVAL) X(PUSHBLOCK)                    \
   X(ENDPROC) X(ENDBLOCK)                                                                      \
   X(PLUS) X(MINUS) X(INC) X(DEC) X(LT) X(LE) X(GT) X(GE) X(EQ) X(EXACTEQ) X(NE)             \
-  X(ARRAYGET) X(ARRAYPUT)
+  X(ARRAYGET) X(ARRAYPUT) X(LEN) X(AADD)
 
 inline constexpr std::array<bool, 256> kFastPathOpcodes = [] {
   std::array<bool, 256> fast{};

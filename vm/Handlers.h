@@ -26,6 +26,8 @@ namespace xb {
   X(PUSHMEMVARREF_P) X(USESTATICS) X(ALLOCSTATICS) X(PARAMETERS) X(POPOUTERLOCAL)            \
   X(POPSTATIC) X(PRIVATE) X(PUBLIC) X(PUSHOUTERLOCAL) X(PUSHOUTERLOCALREF) X(PUSHSTATIC)      \
   X(PUSHSTATICREF) X(PUSHBLOCK) X(DETACHLOCALS)                                               \
+  /* built-in functions the loop runs itself (the others belong to the language services) */  \
+  X(LEN) X(AADD)                                                                              \
   /* operators */                                                                             \
   X(ABS) X(AND) X(DEC) X(DIV) X(EXACTEQ) X(EQ) X(GE) X(GT) X(INC) X(LE) X(LT) X(MINUS)       \
   X(MULT) X(NE) X(NEGATE) X(NOT) X(OR) X(PLUS) X(POWER) X(INSTR) X(MODULUS)

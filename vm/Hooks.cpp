@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "vm/CodeBlock.h"
+#include "vm/Collector.h"
 #include "vm/Execute.h"
 #include "vm/Native.h"
 
@@ -78,7 +79,10 @@ constexpr RuntimeHooks kDefaults = {
 RuntimeHooks Hooks = kDefaults;
 uint32_t SendCacheEpoch = 1;
 
-void HooksReset() { Hooks = kDefaults; }
+void HooksReset() {
+  Hooks = kDefaults;
+  PollHookChanged();
+}
 
 void InternalError(unsigned code) {
   Hooks.internalError(code);

@@ -118,6 +118,9 @@ uint16_t Run(const uint8_t* const pcode, ModuleSymbol* table, QuickCode* quick) 
 #define XB_LINE_LABEL(id) labels[kFormLine_##id] = &&line_##id;
     XB_LINE_PREFIXED(XB_LINE_LABEL)
 #undef XB_LINE_LABEL
+#define XB_LOOP_LABEL(form) labels[kForm_##form] = &&fused_##form;
+    XB_LOOP_FORMS(XB_LOOP_LABEL)
+#undef XB_LOOP_LABEL
     labelsReady = true;
     if constexpr (kQuick) quickLabels = labels;
   }
@@ -639,6 +642,29 @@ fast_ARRAYPUT: {
   DISPATCH();
 }
 
+fast_LEN: {
+  Item& v = *sp;
+  if (IsString(v)) SetInteger(v, static_cast<int32_t>(StringLength(v)), 10);
+  else if (IsArray(v)) SetInteger(v, static_cast<int32_t>(ArrayLength(v)), 10);
+  else goto generic;
+  ++pc;
+  DISPATCH();
+}
+
+fast_AADD: {
+  // Within the capacity: the element is stored in place; growing is left to the handler.
+  Item& array = sp[-1];
+  const Item& value = sp[0];
+  if (!IsArray(array) || value.type == kMemo) goto generic;
+  HeapBox* const box = array.value.box;
+  if (box->length >= box->capacity) goto generic;
+  static_cast<Item*>(box->data)[box->length++] = value;
+  array = value;
+  --sp;
+  ++pc;
+  DISPATCH();
+}
+
   // ---- fused forms (Quicken.h): each completes with every check made before its first side
   // effect, or goes on as the plain instruction it begins with. A form that pushes nothing
   // still needs the room its instructions would have pushed into: without it they raise
@@ -646,7 +672,7 @@ fast_ARRAYPUT: {
   // form's way on depends on pc alone (a fixed length, or a jump offset in the pcode), and a
   // test branches instead of selecting, so the next dispatch never waits for its operands.
   //
-  // The second operand r, pushed by the instruction at pc + 3:
+  // The second operand r, pushed by the instructions at pc + 3 (the last two may fall back):
 #define SECOND_L() const Item& r = fp[1 + ReadU16(pc + 4)]
 #define SECOND_K1()                     \
   Item rv;                              \
@@ -660,96 +686,201 @@ fast_ARRAYPUT: {
   Item rv;                                         \
   SetDouble(rv, ReadDouble(pc + 6), pc[4], pc[5]); \
   const Item& r = rv
-#define LOCAL_TEST(cmp, second, size)                                                         \
-  do {                                                                                        \
-    const Item& l = fp[1 + ReadU16(pc + 1)];                                                  \
-    second();                                                                                 \
-    bool holds;                                                                               \
-    if (limit - sp < 2) goto fast_PUSHLOCAL;                                                  \
-    if (l.type == kInteger && r.type == kInteger) holds = l.value.integer cmp r.value.integer; \
-    else if (IsPlainNumber(l) && IsPlainNumber(r)) holds = NumberAsDouble(l) cmp NumberAsDouble(r); \
-    else goto fast_PUSHLOCAL;                                                                 \
-    if (holds) {                                                                              \
-      pc += 7 + (size);                                                                       \
-      DISPATCH();                                                                             \
-    }                                                                                         \
-    pc += 7 + (size) + ReadI16(pc + 5 + (size));                                              \
-    DISPATCH();                                                                               \
+#define SECOND_N()                                                                \
+  Item rv;                                                                        \
+  {                                                                               \
+    const Item& counted = fp[1 + ReadU16(pc + 4)];                                \
+    if (IsString(counted)) SetInteger(rv, int32_t(StringLength(counted)), 10);    \
+    else if (IsArray(counted)) SetInteger(rv, int32_t(ArrayLength(counted)), 10); \
+    else goto fast_PUSHLOCAL;                                                     \
+  }                                                                               \
+  const Item& r = rv
+#define SECOND_E()                                                                       \
+  const Item& array = fp[1 + ReadU16(pc + 4)];                                           \
+  const Item& index = fp[1 + ReadU16(pc + 7)];                                           \
+  if (!IsArray(array) || index.type != kInteger) goto fast_PUSHLOCAL;                    \
+  if (uint32_t(index.value.integer) - 1 >= ArrayLength(array)) goto fast_PUSHLOCAL;      \
+  const Item& r = ArrayItems(array)[index.value.integer - 1]
+  // The forms of every second operand: X(kind, its size in bytes, the Items its instructions push).
+#define SECOND_KINDS(X, ...) \
+  X(__VA_ARGS__, L, 3, 2) X(__VA_ARGS__, K1, 1, 2) X(__VA_ARGS__, K3, 3, 2) X(__VA_ARGS__, K11, 11, 2) X(__VA_ARGS__, N, 4, 2) X(__VA_ARGS__, E, 7, 3)
+  // Integers compare as integers, anything else with a double as doubles (as NUMBER_COMPARE).
+#define LOCAL_TEST(cmp, second, size, room)                                                 \
+  do {                                                                                      \
+    if (limit - sp < (room)) goto fast_PUSHLOCAL;                                           \
+    const Item& l = fp[1 + ReadU16(pc + 1)];                                                \
+    second();                                                                               \
+    bool holds;                                                                             \
+    if (l.type == kInteger) {                                                               \
+      if (r.type == kInteger) holds = l.value.integer cmp r.value.integer;                  \
+      else if (r.type == kDouble) holds = double(l.value.integer) cmp r.value.number;       \
+      else goto fast_PUSHLOCAL;                                                             \
+    } else if (l.type == kDouble) {                                                         \
+      if (r.type == kDouble) holds = l.value.number cmp r.value.number;                     \
+      else if (r.type == kInteger) holds = l.value.number cmp double(r.value.integer);      \
+      else goto fast_PUSHLOCAL;                                                             \
+    } else {                                                                                \
+      goto fast_PUSHLOCAL;                                                                  \
+    }                                                                                       \
+    if (holds) {                                                                            \
+      pc += 7 + (size);                                                                     \
+      DISPATCH();                                                                           \
+    }                                                                                       \
+    pc += 7 + (size) + ReadI16(pc + 5 + (size));                                            \
+    DISPATCH();                                                                             \
   } while (0)
-#define TEST_FORM(rel, cmp, kind, size) \
-  fused_TEST_##rel##_##kind:            \
-  LOCAL_TEST(cmp, SECOND_##kind, size); \
-  fused_POLLTEST_##rel##_##kind:        \
-  if (PollPending()) goto fast_POLL;    \
-  ++pc;                                 \
+#define TEST_FORM(rel, cmp, kind, size, room)  \
+  fused_TEST_##rel##_##kind:                   \
+  LOCAL_TEST(cmp, SECOND_##kind, size, room);  \
+  fused_POLLTEST_##rel##_##kind:               \
+  if (PollPending()) goto fast_POLL;           \
+  ++pc;                                        \
   goto fused_TEST_##rel##_##kind;
-#define TEST_FORMS(rel, cmp) \
-  TEST_FORM(rel, cmp, L, 3) TEST_FORM(rel, cmp, K1, 1) TEST_FORM(rel, cmp, K3, 3) TEST_FORM(rel, cmp, K11, 11)
-  TEST_FORMS(LT, <)
-  TEST_FORMS(LE, <=)
-  TEST_FORMS(GT, >)
-  TEST_FORMS(GE, >=)
-  TEST_FORMS(EQ, ==)
-  TEST_FORMS(EXACTEQ, ==)
-  TEST_FORMS(NE, !=)
+  SECOND_KINDS(TEST_FORM, LT, <)
+  SECOND_KINDS(TEST_FORM, LE, <=)
+  SECOND_KINDS(TEST_FORM, GT, >)
+  SECOND_KINDS(TEST_FORM, GE, >=)
+  SECOND_KINDS(TEST_FORM, EQ, ==)
+  SECOND_KINDS(TEST_FORM, EXACTEQ, ==)
+  SECOND_KINDS(TEST_FORM, NE, !=)
 
-#define LOCAL_ARITH(op, integers, second, size, store)                               \
-  do {                                                                               \
-    const Item& l = fp[1 + ReadU16(pc + 1)];                                         \
-    second();                                                                        \
-    Item v;                                                                          \
-    if (limit - sp < 2) goto fast_PUSHLOCAL;                                         \
-    if (l.type == kInteger && r.type == kInteger) {                                  \
-      v = l;                                                                         \
-      if (!integers(v, r)) goto fast_PUSHLOCAL;                                      \
-    } else if (IsPlainNumber(l) && IsPlainNumber(r)) {                               \
-      SetDouble(v, NumberAsDouble(l) op NumberAsDouble(r), 0, LargerDecimals(l, r)); \
-    } else {                                                                         \
-      goto fast_PUSHLOCAL;                                                           \
-    }                                                                                \
-    store(size);                                                                     \
+  // Integers keep to integers while they fit, the left operand's width and decimals kept
+  // (ARITHMETIC falls back otherwise); every mix with a double is a double of width 0 with the
+  // larger of the decimals (LargerDecimals). The result goes straight into its place, which
+  // `target` names once every check is made (it may be one of the operands).
+#define LOCAL_ARITH(op, second, size, room, target, finish)                                      \
+  do {                                                                                           \
+    if (limit - sp < (room)) goto fast_PUSHLOCAL;                                                \
+    const Item& l = fp[1 + ReadU16(pc + 1)];                                                     \
+    second();                                                                                    \
+    if (l.type == kInteger && r.type == kInteger) {                                              \
+      const int64_t result = int64_t(l.value.integer) op r.value.integer;                        \
+      if (result <= INT32_MIN || result >= INT32_MAX) goto fast_PUSHLOCAL;                       \
+      Item& out = target(size);                                                                  \
+      out = l;                                                                                   \
+      out.value.integer = static_cast<int32_t>(result);                                          \
+    } else if (l.type == kDouble && r.type == kInteger) {                                        \
+      const double result = l.value.number op double(r.value.integer);                           \
+      const uint16_t decimals = OperandDecimalsCapped(l);                                        \
+      SetDouble(target(size), result, 0, decimals);                                              \
+    } else if (l.type == kInteger && r.type == kDouble) {                                        \
+      const double result = double(l.value.integer) op r.value.number;                           \
+      const uint16_t decimals = OperandDecimalsCapped(r);                                        \
+      SetDouble(target(size), result, 0, decimals);                                              \
+    } else if (l.type == kDouble && r.type == kDouble) {                                         \
+      const double result = l.value.number op r.value.number;                                    \
+      const uint16_t decimals = LargerDecimals(l, r);                                            \
+      SetDouble(target(size), result, 0, decimals);                                              \
+    } else {                                                                                     \
+      goto fast_PUSHLOCAL;                                                                       \
+    }                                                                                            \
+    finish(size);                                                                                \
   } while (0)
   // ARITH stores into POPLOCAL's local (unless it holds a reference); PUSHARITH pushes.
-#define STORE_LOCAL(size)                                \
-  do {                                                   \
-    Item& target = fp[1 + ReadU16(pc + 5 + (size))];     \
-    if (IsRef(target)) goto fast_PUSHLOCAL;     \
-    target = v;                                          \
-    pc += 7 + (size);                                    \
-    DISPATCH();                                          \
+#define LOCAL_TARGET(size) *({                                     \
+    Item* const local = fp + 1 + ReadU16(pc + 5 + (size));        \
+    if (IsRef(*local)) goto fast_PUSHLOCAL;                        \
+    local;                                                         \
+  })
+#define STORED(size)  \
+  do {                \
+    pc += 7 + (size); \
+    DISPATCH();       \
   } while (0)
-#define PUSH_RESULT(size) \
-  do {                    \
-    *++sp = v;            \
-    pc += 4 + (size);     \
-    DISPATCH();           \
+#define PUSH_TARGET(size) sp[1]
+#define PUSHED(size)  \
+  do {                \
+    ++sp;             \
+    pc += 4 + (size); \
+    DISPATCH();       \
   } while (0)
-#define ARITH_FORM(name, op, integers, kind, size)             \
-  fused_ARITH_##name##_##kind:                                 \
-  LOCAL_ARITH(op, integers, SECOND_##kind, size, STORE_LOCAL); \
-  fused_PUSHARITH_##name##_##kind:                             \
-  LOCAL_ARITH(op, integers, SECOND_##kind, size, PUSH_RESULT);
-#define ARITH_FORMS(name, op, integers)                                       \
-  ARITH_FORM(name, op, integers, L, 3) ARITH_FORM(name, op, integers, K1, 1) \
-  ARITH_FORM(name, op, integers, K3, 3) ARITH_FORM(name, op, integers, K11, 11)
-  ARITH_FORMS(PLUS, +, AddIntegers)
-  ARITH_FORMS(MINUS, -, SubtractIntegers)
+#define ARITH_FORM(name, op, kind, size, room)                                \
+  fused_ARITH_##name##_##kind:                                                \
+  LOCAL_ARITH(op, SECOND_##kind, size, room, LOCAL_TARGET, STORED);           \
+  fused_PUSHARITH_##name##_##kind:                                            \
+  LOCAL_ARITH(op, SECOND_##kind, size, room, PUSH_TARGET, PUSHED);
+  SECOND_KINDS(ARITH_FORM, PLUS, +)
+  SECOND_KINDS(ARITH_FORM, MINUS, -)
 
-fused_STEP_INC: {
-  Item& v = fp[1 + ReadU16(pc + 1)];
-  if (v.type != kInteger || v.value.integer == INT32_MAX || sp >= limit) goto fast_PUSHLOCAL;
-  ++v.value.integer;
-  pc += 10 + ReadI16(pc + 8);
+fused_PUSHELEMENT: {
+  const Item& array = fp[1 + ReadU16(pc + 1)];
+  const Item& index = fp[1 + ReadU16(pc + 4)];
+  if (limit - sp < 2 || !IsArray(array) || index.type != kInteger) goto fast_PUSHLOCAL;
+  const uint32_t i = static_cast<uint32_t>(index.value.integer) - 1;
+  if (i >= ArrayLength(array)) goto fast_PUSHLOCAL;
+  *++sp = ArrayItems(array)[i];
+  pc += 7;
   DISPATCH();
 }
 
-fused_STEP_DEC: {
-  Item& v = fp[1 + ReadU16(pc + 1)];
-  if (v.type != kInteger || v.value.integer == INT32_MIN || sp >= limit) goto fast_PUSHLOCAL;
-  --v.value.integer;
-  pc += 10 + ReadI16(pc + 8);
+fused_APPEND: {
+  // Within the capacity (as AADD's fast path); the value is discarded by the POP.
+  const Item& array = fp[1 + ReadU16(pc + 1)];
+  const Item& value = fp[1 + ReadU16(pc + 4)];
+  if (limit - sp < 2 || !IsArray(array) || IsRef(value) || value.type == kMemo) goto fast_PUSHLOCAL;
+  HeapBox* const box = array.value.box;
+  if (box->length >= box->capacity) goto fast_PUSHLOCAL;
+  static_cast<Item*>(box->data)[box->length++] = value;
+  pc += 8;
   DISPATCH();
 }
+
+fused_PUSHSYMLOCAL: {
+  if (limit - sp < 2) goto fast_PUSHSYM;
+  const Item& v = fp[1 + ReadU16(pc + 4)];
+  SetSymbolItem(sp[1], ReadModuleSymbol(pc + 1, table));
+  sp[2] = IsRef(v) ? Deref(v) : v;
+  sp += 2;
+  pc += 6;
+  DISPATCH();
+}
+
+  // The step of a FOR loop: the local, an integer short of the limit of its type, in place.
+#define STEP(op, last)                                                                       \
+  do {                                                                                       \
+    Item& v = fp[1 + ReadU16(pc + 1)];                                                       \
+    if (v.type != kInteger || v.value.integer == (last) || sp >= limit) goto fast_PUSHLOCAL; \
+    op v.value.integer;                                                                      \
+    pc += 10 + ReadI16(pc + 8);                                                              \
+  } while (0)
+fused_STEP_INC:
+  STEP(++, INT32_MAX);
+  DISPATCH();
+fused_STEP_DEC:
+  STEP(--, INT32_MIN);
+  DISPATCH();
+
+  // A FOR loop's step, jump and loop-top POLLTEST of the same local in one: the counter stays
+  // in a register from the step to the test. Once the step is made, anything the test cannot
+  // do goes on as the plain POLL or as the test's first instruction.
+#define FOR_LOOP(op, last, cmp, second, size, room)                                            \
+  do {                                                                                         \
+    Item& v = fp[1 + ReadU16(pc + 1)];                                                         \
+    if (v.type != kInteger || v.value.integer == (last) || limit - sp < (room)) goto fast_PUSHLOCAL; \
+    const int32_t counter = v.value.integer op 1;                                              \
+    v.value.integer = counter;                                                                 \
+    pc += 10 + ReadI16(pc + 8);                                                                \
+    if (PollPending()) goto fast_POLL;                                                         \
+    ++pc;                                                                                      \
+    second();                                                                                  \
+    bool holds;                                                                                \
+    if (r.type == kInteger) holds = counter cmp r.value.integer;                               \
+    else if (r.type == kDouble) holds = double(counter) cmp r.value.number;                    \
+    else goto fast_PUSHLOCAL;                                                                  \
+    if (holds) {                                                                               \
+      pc += 7 + (size);                                                                        \
+      DISPATCH();                                                                              \
+    }                                                                                          \
+    pc += 7 + (size) + ReadI16(pc + 5 + (size));                                               \
+    DISPATCH();                                                                                \
+  } while (0)
+#define FOR_LOOP_FORM(name, op, last, cmp, kind, size, room) \
+  fused_FORLOOP_##name##_##kind:                             \
+  FOR_LOOP(op, last, cmp, SECOND_##kind, size, room);
+  SECOND_KINDS(FOR_LOOP_FORM, INC_LE, +, INT32_MAX, <=)
+  SECOND_KINDS(FOR_LOOP_FORM, INC_GE, +, INT32_MAX, >=)
+  SECOND_KINDS(FOR_LOOP_FORM, DEC_LE, -, INT32_MIN, <=)
+  SECOND_KINDS(FOR_LOOP_FORM, DEC_GE, -, INT32_MIN, >=)
 
 fused_RETURNLOCAL: {
   const Item& v = fp[1 + ReadU16(pc + 1)];
@@ -773,14 +904,20 @@ fused_RETURNLOCAL: {
 #undef SECOND_K1
 #undef SECOND_K3
 #undef SECOND_K11
+#undef SECOND_N
+#undef SECOND_E
+#undef SECOND_KINDS
 #undef LOCAL_TEST
 #undef TEST_FORM
-#undef TEST_FORMS
 #undef LOCAL_ARITH
-#undef STORE_LOCAL
-#undef PUSH_RESULT
+#undef LOCAL_TARGET
+#undef STORED
+#undef PUSH_TARGET
+#undef PUSHED
 #undef ARITH_FORM
-#undef ARITH_FORMS
+#undef STEP
+#undef FOR_LOOP
+#undef FOR_LOOP_FORM
 #undef LINE_TWIN
 #undef FUSED_LINE_TWIN
 #undef PLAIN_LINE_TWIN

@@ -47,8 +47,10 @@ int MemInit() {
 
 bool MemIsInitialized() { return initialized; }
 
-void* MemAlloc(size_t size) {
-  auto* h = size <= kMaxRequest ? static_cast<MemBlockHeader*>(std::malloc(size + sizeof(MemBlockHeader))) : nullptr;
+namespace {
+
+// Links a block the C heap gave (or null: out of memory) and counts it.
+void* Adopt(MemBlockHeader* h, size_t size) {
   if (!h) InternalError(5304);
   LinkAtHead(h);
   h->size = static_cast<int64_t>(size);
@@ -56,10 +58,15 @@ void* MemAlloc(size_t size) {
   return h + 1;
 }
 
+}  // namespace
+
+void* MemAlloc(size_t size) {
+  return Adopt(size <= kMaxRequest ? static_cast<MemBlockHeader*>(std::malloc(size + sizeof(MemBlockHeader))) : nullptr, size);
+}
+
+// Zeroed by the C heap, which hands out large blocks as fresh zero pages without writing them.
 void* MemAllocZero(size_t size) {
-  void* p = MemAlloc(size);
-  MemFill(p, 0, size);
-  return p;
+  return Adopt(size <= kMaxRequest ? static_cast<MemBlockHeader*>(std::calloc(1, size + sizeof(MemBlockHeader))) : nullptr, size);
 }
 
 void* MemRealloc(void* p, size_t size) {

@@ -78,7 +78,10 @@ struct Code {
 // How the second operand of a fused form is pushed, or kSecondOperands when it is not one.
 uint16_t SecondOperandAt(const Code& code, uint32_t pos) {
   switch (code.At(pos)) {
-    case op::PUSHLOCAL: return kSecondLocal;
+    case op::PUSHLOCAL:
+      if (code.At(pos + 3) == op::LEN) return kSecondLength;
+      if (code.At(pos + 3) == op::PUSHLOCAL && code.At(pos + 6) == op::ARRAYGET) return kSecondElement;
+      return kSecondLocal;
     case op::ZERO:
     case op::ONE: return kSecondK1;
     case op::PUSHINT:
@@ -88,7 +91,7 @@ uint16_t SecondOperandAt(const Code& code, uint32_t pos) {
   }
 }
 
-constexpr uint32_t kSecondSize[kSecondOperands] = {3, 1, 3, 11};
+constexpr uint32_t kSecondSize[kSecondOperands] = {3, 1, 3, 11, 4, 7};
 
 uint16_t RelationIndex(uint8_t opcode) {
   switch (opcode) {
@@ -118,19 +121,20 @@ uint16_t MatchLocalForm(const Code& code, uint32_t pos) {
     const bool returns = code.EndsAt(end) || (code.At(end) == op::JUMP && code.EndsAt(code.JumpTarget(end)));
     return returns ? kForm_RETURNLOCAL : 0;
   }
+  if (following == op::PUSHLOCAL && code.At(second + 3) == op::AADD && code.At(second + 4) == op::POP) return kForm_APPEND;
   const uint16_t kind = SecondOperandAt(code, second);
   if (kind == kSecondOperands) return 0;
   const uint32_t third = second + kSecondSize[kind];
   const uint8_t operation = code.At(third);
   if (const uint16_t relation = RelationIndex(operation); relation != 0xFFFF)
     return code.At(third + 1) == op::JUMPFALSE ? static_cast<uint16_t>(kForm_TEST_LT_L + kSecondOperands * relation + kind) : 0;
-  if (operation != op::PLUS && operation != op::MINUS) return 0;
+  if (operation != op::PLUS && operation != op::MINUS) return kind == kSecondLocal && operation == op::ARRAYGET ? kForm_PUSHELEMENT : 0;
   const uint16_t variant = static_cast<uint16_t>((operation == op::MINUS ? kSecondOperands : 0) + kind);
   if (code.At(third + 1) == op::POPLOCAL) return static_cast<uint16_t>(kForm_ARITH_PLUS_L + variant);
   return static_cast<uint16_t>(kForm_PUSHARITH_PLUS_L + variant);
 }
 
-bool IsTest(uint16_t form) { return form >= kForm_TEST_LT_L && form <= kForm_TEST_NE_K11; }
+bool IsTest(uint16_t form) { return form >= kForm_TEST_LT_L && form <= kForm_TEST_NE_E; }
 
 // The form the entry at pos (an instruction) runs.
 uint16_t FormAt(const Code& code, uint32_t pos) {
@@ -140,6 +144,8 @@ uint16_t FormAt(const Code& code, uint32_t pos) {
     if (IsTest(test)) return static_cast<uint16_t>(test - kForm_TEST_LT_L + kForm_POLLTEST_LT_L);
   } else if (opcode == op::PUSHLOCAL) {
     if (const uint16_t form = MatchLocalForm(code, pos)) return form;
+  } else if (opcode == op::PUSHSYM && code.At(pos + 3) == op::PUSHLOCAL) {
+    return kForm_PUSHSYMLOCAL;
   } else if (opcode == op::JUMP && code.EndsAt(code.JumpTarget(pos))) {
     return code.pcode[code.JumpTarget(pos)];  // straight to the end of the procedure or block
   }
@@ -160,6 +166,21 @@ uint16_t LineForm(uint16_t next) {
   }
 }
 
+// The FORLOOP form of the STEP at pos, when its jump lands on a POLLTEST of the same local
+// with <= or >=; the STEP's own form otherwise.
+uint16_t LoopForm(const Code& code, uint32_t pos, const uint16_t* forms) {
+  const uint16_t step = forms[pos];
+  const int64_t top = code.JumpTarget(pos + 7);
+  const uint16_t test = forms[top];
+  const uint16_t le = kForm_POLLTEST_LE_L, ge = kForm_POLLTEST_GE_L;
+  const bool lower = test >= le && test < le + kSecondOperands, upper = test >= ge && test < ge + kSecondOperands;
+  if (!(lower || upper) || code.U16(static_cast<uint32_t>(top) + 2) != code.U16(pos + 1)) return step;
+  const uint16_t kind = static_cast<uint16_t>(test - (lower ? le : ge));
+  const uint16_t first = step == kForm_STEP_INC ? (lower ? kForm_FORLOOP_INC_LE_L : kForm_FORLOOP_INC_GE_L)
+                                                : (lower ? kForm_FORLOOP_DEC_LE_L : kForm_FORLOOP_DEC_GE_L);
+  return static_cast<uint16_t>(first + kind);
+}
+
 }  // namespace
 
 QuickCode* QuickBuild(const uint8_t* pcode, uint32_t length, ModuleSymbol* table, void* const* labels) {
@@ -176,6 +197,8 @@ QuickCode* QuickBuild(const uint8_t* pcode, uint32_t length, ModuleSymbol* table
     for (uint32_t pos = 0; pos < length; ++pos) forms[pos] = starts[pos] ? FormAt(code, pos) : pcode[pos];
     for (uint32_t pos = 0; pos + 3 < length; ++pos)
       if (starts[pos] && pcode[pos] == op::LINE) forms[pos] = LineForm(forms[pos + 3]);
+    for (uint32_t pos = 0; pos < length; ++pos)
+      if (forms[pos] == kForm_STEP_INC || forms[pos] == kForm_STEP_DEC) forms[pos] = LoopForm(code, pos, forms);
     auto* entries = static_cast<void**>(MemAlloc(size_t(length) * sizeof(void*)));
     for (uint32_t pos = 0; pos < length; ++pos) entries[pos] = labels[forms[pos]];
     uint32_t sends = 0;

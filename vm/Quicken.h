@@ -28,16 +28,23 @@ namespace xb {
 
 // The fused forms (their code is in Interpreter.cpp). Each form names how its second operand
 // is pushed, which fixes the form's length: _L by PUSHLOCAL b, _K1 by ZERO or ONE, _K3 by
-// PUSHINT or PUSHWORD, _K11 by PUSHDBL.
+// PUSHINT or PUSHWORD, _K11 by PUSHDBL, _N by PUSHLOCAL b; LEN, _E by PUSHLOCAL b;
+// PUSHLOCAL i; ARRAYGET (an element).
 //   TEST_<rel>_<s>       PUSHLOCAL a; second; <rel>; JUMPFALSE t
 //   POLLTEST_<rel>_<s>   POLL; then TEST (the top of a loop)
 //   ARITH_<op>_<s>       PUSHLOCAL a; second; PLUS | MINUS; POPLOCAL c
 //   PUSHARITH_<op>_<s>   PUSHLOCAL a; second; PLUS | MINUS
 //   STEP_INC / STEP_DEC  PUSHLOCAL a; INC | DEC; POPLOCAL a; JUMP t (the step of a FOR loop)
 //   RETURNLOCAL          PUSHLOCAL a; POPRETVAL; then ENDPROC, or a JUMP to it
+//   PUSHELEMENT          PUSHLOCAL a; PUSHLOCAL i; ARRAYGET
+//   APPEND               PUSHLOCAL a; PUSHLOCAL v; AADD; POP
+//   PUSHSYMLOCAL         PUSHSYM s; PUSHLOCAL a (a message and its receiver, a block to EVAL)
+// and, without LINE twins (no LINE precedes them):
+//   FORLOOP_<INC|DEC>_<LE|GE>_<s>  the STEP of a FOR loop whose jump lands on the POLLTEST of
+//                                  the same local: the step, the poll and the test at once
 // Every operand is read from the pcode, and every form finds the instruction after it at a
 // fixed distance (or through a jump offset), as plain instructions do.
-#define XB_SECOND_OPERANDS(X, form) X(form##_L) X(form##_K1) X(form##_K3) X(form##_K11)
+#define XB_SECOND_OPERANDS(X, form) X(form##_L) X(form##_K1) X(form##_K3) X(form##_K11) X(form##_N) X(form##_E)
 #define XB_RELATION_FORMS(X, form)                                                     \
   XB_SECOND_OPERANDS(X, form##_LT) XB_SECOND_OPERANDS(X, form##_LE) XB_SECOND_OPERANDS(X, form##_GT) \
   XB_SECOND_OPERANDS(X, form##_GE) XB_SECOND_OPERANDS(X, form##_EQ)                  \
@@ -46,10 +53,14 @@ namespace xb {
   XB_RELATION_FORMS(X, TEST) XB_RELATION_FORMS(X, POLLTEST)                          \
   XB_SECOND_OPERANDS(X, ARITH_PLUS) XB_SECOND_OPERANDS(X, ARITH_MINUS)               \
   XB_SECOND_OPERANDS(X, PUSHARITH_PLUS) XB_SECOND_OPERANDS(X, PUSHARITH_MINUS)       \
-  X(STEP_INC) X(STEP_DEC) X(RETURNLOCAL)
+  X(STEP_INC) X(STEP_DEC) X(RETURNLOCAL) X(PUSHELEMENT) X(APPEND) X(PUSHSYMLOCAL)
+
+#define XB_LOOP_FORMS(X)                                                                \
+  XB_SECOND_OPERANDS(X, FORLOOP_INC_LE) XB_SECOND_OPERANDS(X, FORLOOP_INC_GE)           \
+  XB_SECOND_OPERANDS(X, FORLOOP_DEC_LE) XB_SECOND_OPERANDS(X, FORLOOP_DEC_GE)
 
 // The second operands, in the order of XB_SECOND_OPERANDS.
-enum SecondOperand : uint16_t { kSecondLocal, kSecondK1, kSecondK3, kSecondK11, kSecondOperands };
+enum SecondOperand : uint16_t { kSecondLocal, kSecondK1, kSecondK3, kSecondK11, kSecondLength, kSecondElement, kSecondOperands };
 
 // Plain instructions that, preceded by LINE, run with the line stored in the same dispatch
 // (as every fused form does).
@@ -70,6 +81,11 @@ enum QuickForm : uint16_t {
   kLinePlainBefore = kLineFusedEnd - 1,
 #define XB_LINE_PLAIN_ENUM(id) kFormLine_##id,
   XB_LINE_PREFIXED(XB_LINE_PLAIN_ENUM)
+  kLinePlainEnd,
+  kLoopBefore = kLinePlainEnd - 1,
+#define XB_LOOP_ENUM(form) kForm_##form,
+  XB_LOOP_FORMS(XB_LOOP_ENUM)
+#undef XB_LOOP_ENUM
   kQuickForms,
 #undef XB_FUSED_ENUM
 #undef XB_LINE_FUSED_ENUM

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/Assert.h"
 #include "vm/Hooks.h"
 #include "vm/Memory.h"
 
@@ -133,6 +134,8 @@ void InsertAt(size_t position, ModuleSymbol* record) {
           (nameIndex.count - position) * sizeof(ModuleSymbol*));
   nameIndex.items[position] = record;
   ++nameIndex.count;
+  XB_ASSERT(position == 0 || std::strcmp(nameIndex.items[position - 1]->name, record->name) < 0);
+  XB_ASSERT(position + 1 == nameIndex.count || std::strcmp(record->name, nameIndex.items[position + 1]->name) < 0);
 }
 
 Symbol* NewSymbol(ModuleSymbol* record, NativeFunction function) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/Assert.h"
 #include "win/Rect.h"
 
 namespace win {
@@ -25,6 +26,16 @@ void subtractInto(const RECT& a, const RECT& b, std::vector<RECT>& out) {
 
 Region::Region(const RECT& r) {
   if (!IsRectEmpty(&r)) rects_.push_back(r);
+}
+
+bool Region::wellFormed() const noexcept {
+  RECT i;
+  for (size_t a = 0; a < rects_.size(); ++a) {
+    if (IsRectEmpty(&rects_[a])) return false;
+    for (size_t b = a + 1; b < rects_.size(); ++b)
+      if (IntersectRect(&i, &rects_[a], &rects_[b])) return false;
+  }
+  return true;
 }
 
 RECT Region::bounds() const noexcept {
@@ -52,6 +63,7 @@ void Region::unite(const RECT& r) {
     if (pieces.empty()) return;
   }
   rects_.insert(rects_.end(), pieces.begin(), pieces.end());
+  XB_ASSERT(wellFormed());
 }
 
 void Region::unite(const Region& other) {
@@ -65,6 +77,7 @@ void Region::subtract(const RECT& r) {
   out.reserve(rects_.size() + 4);
   for (const RECT& e : rects_) subtractInto(e, r, out);
   rects_.swap(out);
+  XB_ASSERT(wellFormed());
 }
 
 void Region::subtract(const Region& other) {
@@ -82,6 +95,7 @@ void Region::intersect(const RECT& r) {
     if (IntersectRect(&i, &e, &r)) out.push_back(i);
   }
   rects_.swap(out);
+  XB_ASSERT(wellFormed());
 }
 
 void Region::intersect(const Region& other) {
@@ -93,6 +107,7 @@ void Region::intersect(const Region& other) {
       if (IntersectRect(&i, &e, &o)) out.push_back(i);
     }
   rects_.swap(out);
+  XB_ASSERT(wellFormed());
 }
 
 void Region::offset(int dx, int dy) noexcept {

@@ -35,6 +35,8 @@ class Region {
   friend bool operator==(const Region& a, const Region& b);
 
  private:
+  bool wellFormed() const noexcept;  // the invariant, for XB_ASSERT after each operation
+
   std::vector<RECT> rects_;
 };
 

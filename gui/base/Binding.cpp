@@ -35,6 +35,8 @@ void CreateMessage() {
     Watch watch(self);
     self->Init(owner);
     if (!watch.alive()) return;
+    self->Initialized();
+    if (!watch.alive()) return;
   }
   ReturnItem() = self->Self();
 }
@@ -106,7 +108,9 @@ TObject* NewNativeObject(NativeFunction classFunction) {
 
 void InitNative(TObject* object, TObject* owner) {
   object->initialised = true;
+  Watch watch(object);
   object->Init(owner);
+  if (watch.alive()) object->Initialized();
 }
 
 void AddMessages(uint16_t handle, std::initializer_list<MessageDef> messages) {

@@ -23,6 +23,8 @@ void TObject::Cleanup() {
 
 void TObject::RegisterMessages(uint16_t handle) { AddObjectMessages(handle); }
 
+void TObject::Initialized() {}
+
 const Item& TObject::Self() const {
   static const Item nil{};
   return languageObject ? *languageObject : nil;

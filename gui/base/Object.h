@@ -53,6 +53,9 @@ class TObject {
   virtual void Cleanup();
   // Slot 2: adds the class's messages to the language class `handle` (bases first).
   virtual void RegisterMessages(uint16_t handle);
+  // After the most derived class's Init has run (windowed controls added to a shown parent
+  // show themselves then, with every default of their class in place).
+  virtual void Initialized();
 
   bool Is(Kind kind) const { return kindFlags[static_cast<int>(kind) - 1] != 0; }
   void SetKind(Kind kind) { kindFlags[static_cast<int>(kind) - 1] = 1; }

@@ -37,7 +37,7 @@ void TButton::Init(TObject* owner) {
   height = 24;
   keyNavigation = 0x1E;
   SetTabStop(true);
-  themeClassName = "Button";
+  themeClassName = u"Button";
   alignment = 2;
 }
 

@@ -31,7 +31,7 @@ void TCheckBox::Init(TObject* owner) {
   SetTabStop(true);
   autoSize = 1;
   alignment = 0;
-  themeClassName = "Button";
+  themeClassName = u"Button";
 }
 
 void TCheckBox::Cleanup() {

@@ -165,7 +165,7 @@ void TEdit::Init(TObject* owner) {
   SetColor(~5);
   parentColor = 0;
   cursor->number = -4;
-  themeClassName = "Edit";
+  themeClassName = u"Edit";
   Item blanks;
   char* b = NewString(blanks, kDefaultLength);
   MemFill(b, ' ', kDefaultLength);

@@ -7,6 +7,7 @@
 #include "lang/text/NumberText.h"
 #include "lang/text/Picture.h"
 #include "vm/HeapBox.h"
+#include "vm/Memory.h"
 #include "vm/Native.h"
 
 namespace xb::gui {
@@ -188,7 +189,15 @@ void EditPicture::Commit(std::string_view text, Item& value) const {
         SetDouble(value, n, static_cast<uint16_t>(maskLength), decimals);
       break;
     }
-    default: NewStringCopy(value, text.data(), static_cast<uint32_t>(text.size())); break;
+    default: {
+      // A string keeps the width of its mask, as a field of the language does: shorter texts
+      // are padded with blanks (a longer one, pasted, is kept whole).
+      const size_t n = text.size() < static_cast<size_t>(maskLength) ? static_cast<size_t>(maskLength) : text.size();
+      char* chars = NewString(value, static_cast<uint32_t>(n));
+      MemCopy(chars, text.data(), text.size());
+      MemFill(chars + text.size(), ' ', n - text.size());
+      break;
+    }
   }
 }
 

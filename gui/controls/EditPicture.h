@@ -38,7 +38,7 @@ struct EditPicture {
   bool Accepts(int32_t pos, int c) const;
   // The value as the field shows it (focused: the editing mask for numbers). Uses TRANSFORM.
   void Display(const Item& value, bool focused, TextBuffer& out) const;
-  // The value the text stands for.
+  // The value the text stands for (a string padded to the mask's length).
   void Commit(std::string_view text, Item& value) const;
   // The comma / point exchange of European notation (when on).
   void EuropeanConversion(TextBuffer& text) const;

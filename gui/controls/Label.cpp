@@ -103,7 +103,7 @@ win::LRESULT TLabel::WMNCPaint(WinMessage& m) {
   const win::LRESULT r = Default(m);
   if (borderStyle == 1 && themed && ThemesInUse() && handle) {
     win::HDC dc = win::GetWindowDC(handle);
-    DrawThemedBorder(this, dc);
+    DrawEditLikeBorder(this, dc);
     win::ReleaseDC(handle, dc);
   }
   return r;

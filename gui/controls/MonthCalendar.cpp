@@ -41,7 +41,7 @@ void TMonthCalendar::Init(TObject* owner) {
   height = 154;
   SetTabStop(true);
   brush->SetColor(~5);
-  themeClassName = "SysMonthCal32";
+  themeClassName = u"SysMonthCal32";
   Item today;
   xb::SetDate(today, Today());
   date = ItemHold(&today);

@@ -2,8 +2,6 @@
 // and the idle step, forms, minimising and restoring, help and the program's identity.
 #include "gui/forms/Application.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -16,12 +14,13 @@
 #include "gui/graphics/Font.h"
 #include "gui/graphics/Pictures.h"
 #include "gui/window/Theme.h"
+#include "base/Cp1252.h"
 #include "lang/CommandLine.h"
 #include "lang/text/CharTables.h"
-#include "base/Cp1252.h"
 #include "vm/Native.h"
 #include "win/Cursor.h"
 #include "win/Headless.h"
+#include "win/Kernel.h"
 #include "win/Menu.h"
 #include "win/Messages.h"
 #include "win/Paint.h"
@@ -97,13 +96,12 @@ win::LRESULT ApplicationWindowProcedure(win::HWND window, win::UINT message, win
   return win::DefWindowProcA(window, message, wParam, lParam);
 }
 
-// The executable's full path in code page 1252.
+// The executable's full path, converted from the system's text (UTF-8) to the run time's
+// (code page 1252), as the path of the program's module is converted for the program.
 void ExecutablePath(char* out, size_t size) {
-  char utf8[4096];
-  const ssize_t n = readlink("/proc/self/exe", utf8, sizeof utf8 - 1);
-  out[0] = 0;
-  if (n <= 0) return;
-  const size_t m = Utf8ToCp1252(utf8, static_cast<size_t>(n), out, nullptr);
+  char system[sizeof TApplication::exePath];
+  const win::DWORD n = win::GetModuleFileNameA(win::HMODULE{}, system, sizeof system);
+  const size_t m = n && n < sizeof system ? Utf8ToCp1252(system, n, out, nullptr) : 0;
   out[m < size ? m : size - 1] = 0;
 }
 
@@ -123,6 +121,8 @@ void DefaultTitle(const char* path, OwnedText& title) {
 }  // namespace
 
 TApplication* Application() { return theApplication; }
+
+bool WithoutDisplay() { return std::strcmp(win::BackendName(), "headless") == 0; }
 
 void ApplicationClassFunction() {
   static uint16_t handle = 0;
@@ -144,10 +144,14 @@ void TApplication::Init(TObject* owner) {
   useThemes = LoadThemeLibrary() && ThemeActive();
   hintColor = kColorInfoBk;
   hintPause = 500;
-  osPlatform = 2;  // a current system of the NT family
-  osMajor = 10;
-  osMinor = 0;
-  osProductType = 1;
+  win::OSVERSIONINFOEXA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (win::GetVersionExA(&version)) {
+    osPlatform = version.dwPlatformId;
+    osMajor = version.dwMajorVersion;
+    osMinor = version.dwMinorVersion;
+    osProductType = version.wProductType;
+  }
   icon = NewNative<TIcon>();
   InitNative(icon, nullptr);
   icon->SetChangeCallback(&TApplication::IconChanged, this);
@@ -289,7 +293,7 @@ void TApplication::Idle() {
 // messages of showing the main form are done, writes the form as a PNG when //snapshot:FILE
 // was given, and ends.
 bool TApplication::FinishHeadlessRun() {
-  if (std::strcmp(win::BackendName(), "headless") != 0) return false;
+  if (!WithoutDisplay()) return false;
   ProcessMessages();
   std::string_view file;
   if (mainForm && mainForm->handle && RuntimeSwitch("snapshot", &file) && !file.empty()) {

@@ -84,6 +84,10 @@ class TApplication : public TComponent {
   bool FinishHeadlessRun();
 };
 
+// Whether the program runs without a display (the headless backend): nobody can interact
+// with it, so its message loops end once nothing is pending.
+bool WithoutDisplay();
+
 // The program's application object, or null before it is created.
 TApplication* Application();
 // The TAPPLICATION class function: the same object on every call after the first.

@@ -11,6 +11,8 @@
 #include "lang/CommandLine.h"
 #include "lang/error/Errors.h"
 #include "vm/Native.h"
+#include "gui/base/TextBuffer.h"
+#include "win/Registry.h"
 #include "win/Resource.h"
 
 namespace xb::gui {
@@ -147,6 +149,56 @@ void SetPriority() {
   ReturnArgument();
 }
 
+// Writes the default value of a key under HKEY_CLASSES_ROOT; a key that cannot be made is
+// skipped, as every registry failure is.
+void WriteClassKey(std::string_view key, std::string_view value) {
+  TextBuffer name(key), data(value);
+  win::HKEY k;
+  if (win::RegCreateKeyExA(win::HKEY_CLASSES_ROOT, name.c_str(), 0, nullptr, win::REG_OPTION_NON_VOLATILE,
+                           win::KEY_SET_VALUE, nullptr, &k, nullptr) != win::ERROR_SUCCESS)
+    return;
+  win::RegSetValueExA(k, nullptr, 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(data.c_str()),
+                      static_cast<win::DWORD>(data.size() + 1));
+  win::RegCloseKey(k);
+}
+
+// RegisterDocument(extension, description): the document type's keys, which the platform
+// carries out as the desktop's file-type registration (opening such a file starts the
+// program with the file as its argument).
+void RegisterDocument() {
+  TApplication* a = App();
+  if (!a) return;
+  const Item& ext = *ParamDeref(1);
+  if (!IsString(ext) || StringLength(ext) == 0) return;
+  const std::string_view e(StringChars(ext), StringLength(ext));
+  const Item& desc = *ParamDeref(2);
+  const std::string_view description = IsString(desc) ? std::string_view(StringChars(desc), StringLength(desc)) : "";
+  const std::string_view x = a->exePath;
+  TextBuffer key, value, type;
+  type.Assign(e);
+  type.Append(".Document");
+  const auto command = [&] {
+    value.Assign(x);
+    value.Append(" \"%1\"");
+  };
+  key.Assign(".");
+  key.Append(e);
+  WriteClassKey(key.view(), type.view());
+  key.Append("\\shell\\open\\command");
+  command();
+  WriteClassKey(key.view(), value.view());
+  WriteClassKey(type.view(), description);
+  key.Assign(type.view());
+  key.Append("\\DefaultIcon");
+  value.Assign(x);
+  value.Append(",0");
+  WriteClassKey(key.view(), value.view());
+  key.Assign(type.view());
+  key.Append("\\shell\\open\\command");
+  command();
+  WriteClassKey(key.view(), value.view());
+}
+
 void GetTitle() {
   if (TApplication* a = App()) RetString(a->title.c_str(), a->title.size());
 }
@@ -223,6 +275,7 @@ void TApplication::RegisterMessages(uint16_t handle) {
                           {"_OnRestore", &SetEvent<&TApplication::onRestore>},
                           {"OnShowHint", &GetEvent<&TApplication::onShowHint>},
                           {"_OnShowHint", &SetEvent<&TApplication::onShowHint>},
+                          {"RegisterDocument", &RegisterDocument},
                           {"Priority", &GetNumber<&TApplication::priority>},
                           {"_Priority", &SetPriority},
                           {"Title", &GetTitle},

@@ -381,6 +381,15 @@ win::BOOL DisableOther(win::HWND window, win::LPARAM data) {
 
 }  // namespace
 
+namespace {
+
+bool HeadlessIdle() {
+  win::MSG msg;
+  return WithoutDisplay() && !win::PeekMessageA(&msg, win::HWND{}, 0, 0, win::PM_NOREMOVE);
+}
+
+}  // namespace
+
 void TForm::ShowModal() {
   if (visible || Modal()) return;
   Watch self(this);
@@ -406,6 +415,12 @@ void TForm::ShowModal() {
   formState |= kFormModal;
   while (self.alive() && modalResult == 0 && !(app && app->terminated) && !Abandoned()) {
     if (!app) break;
+    // A program without a display has nobody to answer the form: once nothing is pending
+    // it ends as cancelled.
+    if (HeadlessIdle()) {
+      modalResult = 2;
+      break;
+    }
     app->ProcessOneMessage();
   }
   if (self.alive()) formState &= static_cast<uint8_t>(~kFormModal);

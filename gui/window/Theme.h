@@ -25,5 +25,8 @@ void DropTheme(TWinControl* control, bool children);
 bool DrawParentBackground(TWinControl* control, win::HDC dc, const win::RECT* rect);
 // Draws the themed client edge of the control into its window DC; false when not themed.
 bool DrawThemedBorder(TWinControl* control, win::HDC windowDc);
+// Draws the style's edit frame (one pixel) around a control that is no edit (a bordered
+// label); false when not themed.
+bool DrawEditLikeBorder(TWinControl* control, win::HDC windowDc);
 
 }  // namespace xb::gui

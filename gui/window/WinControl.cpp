@@ -29,6 +29,11 @@ void TWinControl::Init(TObject* owningObject) {
   themed = 1;
 }
 
+// A control added to a parent that is already shown gets its window at once.
+void TWinControl::Initialized() {
+  if (parent && parent->showing && visible) UpdateShowing();
+}
+
 void TWinControl::Cleanup() {
   helpKeyword.Clear();
   if (handle) DestroyWindowHandle();

@@ -13,6 +13,7 @@
 
 #include "gui/base/Control.h"
 #include "gui/base/List.h"
+#include "win/Theme.h"
 #include "win/User.h"
 
 namespace xb::gui {
@@ -57,6 +58,7 @@ class TWinControl : public TControl {
   void Init(TObject* owner) override;
   void Cleanup() override;
   void RegisterMessages(uint16_t handle) override;
+  void Initialized() override;
   void InsertComponent(TComponent* c) override;
   void RemoveComponent(TComponent* c) override;
   void ColorChanged() override;
@@ -201,11 +203,11 @@ class TWinControl : public TControl {
   TObject* popupMenu = nullptr;
   TObject* secondMenu = nullptr;
   int32_t showing = 0;
-  const char* themeClassName = nullptr;
+  const char16_t* themeClassName = nullptr;  // the class the theme is opened for, or none
   uint8_t keyNavigation = 0;
   int32_t tabOrder = 0;
   int32_t tabStop = 0;
-  void* themeHandle = nullptr;
+  win::HTHEME themeHandle;
   int32_t validating = 0;
   TList* controls = nullptr;
   win::WNDPROC previousWndProc = nullptr;

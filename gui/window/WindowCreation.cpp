@@ -171,7 +171,9 @@ void TWinControl::RestoreWndProc(win::HWND window, win::WNDPROC procedure) {
 void TWinControl::RecreateWnd() {
   if (!handle) return;
   const win::HWND old = handle;
-  const bool hadFocus = win::GetFocus() == old;
+  // The focus, when it was in this window or one of its children (which keep their windows).
+  const win::HWND focused = win::GetFocus();
+  const bool hadFocus = focused && (focused == old || win::IsChild(old, focused));
   const bool wasVisible = visible != 0;
   visible = 0;
   showing = 0;
@@ -201,7 +203,7 @@ void TWinControl::RecreateWnd() {
     visible = 1;
     UpdateShowing();
   }
-  if (hadFocus && handle) win::SetFocus(handle);
+  if (hadFocus && handle) win::SetFocus(focused == old ? handle : focused);
   win::DestroyWindow(old);
 }
 

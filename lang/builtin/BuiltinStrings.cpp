@@ -61,14 +61,6 @@ uint16_t ConvertCase(uint16_t error) {
 
 }  // namespace
 
-uint16_t Op_LEN() {
-  const Item& v = Arg(0);
-  if (IsString(v)) IntegerResult(1, static_cast<int32_t>(StringLength(v)));
-  else if (IsArray(v)) IntegerResult(1, static_cast<int32_t>(ArrayLength(v)));
-  else return 0x886F;
-  return 0;
-}
-
 uint16_t Op_ASC() {
   const Item& s = Arg(0);
   if (!IsString(s)) return 0x886B;

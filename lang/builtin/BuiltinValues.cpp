@@ -1,4 +1,4 @@
-// Instructions on values of any type: EMPTY, VALTYPE, AADD; and the console cursor: ROW,
+// Instructions on values of any type: EMPTY, VALTYPE; and the console cursor: ROW,
 // COL, SETPOS.
 #include "lang/builtin/BuiltinSupport.h"
 #include "lang/builtin/Builtins.h"
@@ -57,18 +57,6 @@ uint16_t Op_VALTYPE() {
   Item r;
   ConstantString(r, TypeLetter(Arg(0)), 1);
   Result(1, r);
-  return 0;
-}
-
-uint16_t Op_AADD() {
-  Item& array = Arg(1);
-  if (!IsArray(array)) return 0x907B;
-  HeapBox* box = ItemBox(array);
-  const uint32_t n = box->length;
-  Item& element = ArrayResize(box, n + 1)[n];
-  element = Arg(0);
-  if (element.type == kMemo) element.type = kString;
-  Result(2, Arg(0));
   return 0;
 }
 

@@ -17,7 +17,7 @@ struct Item;
 // X(id) for every built-in instruction of this library.
 #define XB_LANG_BUILTINS(X)                                                                   \
   /* strings */                                                                              \
-  X(LEN) X(ASC) X(CHR) X(SPACE) X(REPLICATE) X(LEFT) X(SUBSTR2) X(SUBSTR3) X(TRIM) X(LTRIM) \
+  X(ASC) X(CHR) X(SPACE) X(REPLICATE) X(LEFT) X(SUBSTR2) X(SUBSTR3) X(TRIM) X(LTRIM) \
   X(UPPER) X(LOWER) X(AT)                                                                    \
   /* conversions */                                                                          \
   X(VAL) X(STR1) X(STR2) X(STR3) X(TRANSFORM)                                                \
@@ -27,7 +27,7 @@ struct Item;
   X(DATE) X(DAY) X(MONTH) X(YEAR) X(DOW) X(CMONTH) X(CDOW) X(DTOC) X(DTOS) X(CTOD) X(TIME)   \
   X(SECONDS)                                                                                 \
   /* other values */                                                                         \
-  X(EMPTY) X(VALTYPE) X(AADD) X(ROW) X(COL) X(SETPOS)
+  X(EMPTY) X(VALTYPE) X(ROW) X(COL) X(SETPOS)
 
 // The type letter VALTYPE (and TYPE) reports: "C", "M", "B", "A", "O", "N", "D", "L" or "U".
 const char* TypeLetter(const Item& v);

@@ -31,7 +31,7 @@ bool OnlyBuiltinListeners() {
   return true;
 }
 
-void UpdatePollHook() { Hooks.poll = OnlyBuiltinListeners() ? nullptr : &Poll; }
+void UpdatePollHook() { SetPollHook(OnlyBuiltinListeners() ? nullptr : &Poll); }
 
 }  // namespace
 
@@ -87,7 +87,7 @@ void ListenersFree() {
   MemFree(listeners);
   listeners = nullptr;
   count = capacity = 0;
-  Hooks.poll = nullptr;
+  SetPollHook(nullptr);
 }
 
 }  // namespace xb

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "base/Assert.h"
 #include "lang/file/FileError.h"
 #include "lang/file/FileSlots.h"
 #include "lang/file/OfdLock.h"
@@ -34,6 +35,10 @@ void Insert(FileSlot& slot, uint32_t at, LockedRange range) {
   MemMove(slot.locks + at + 1, slot.locks + at, (slot.lockCount - at) * sizeof(LockedRange));
   slot.locks[at] = range;
   ++slot.lockCount;
+  // A slot's ranges stay sorted by start and pairwise disjoint (FileSlots.h).
+  XB_ASSERT(range.start < range.end);
+  XB_ASSERT(at == 0 || slot.locks[at - 1].end <= range.start);
+  XB_ASSERT(at + 1 == slot.lockCount || range.end <= slot.locks[at + 1].start);
 }
 
 void Remove(FileSlot& slot, uint32_t at) {

@@ -17,7 +17,9 @@ enum class OfdType : short { Read, Write, Unlock };
 // else errno (EAGAIN for a conflicting lock of another description).
 int OfdSet(int fd, OfdType type, uint64_t start, uint64_t length);
 
-// The same, waiting while another description holds a conflicting lock; 0 or errno.
+// The same, waiting while another description holds a conflicting lock; 0 or errno. Such a
+// lock is held around one short operation, never while waiting for another lock (nothing
+// detects deadlocks).
 int OfdWait(int fd, OfdType type, uint64_t start, uint64_t length);
 
 // Whether another open file description holds any lock on the range (the test never

@@ -4,6 +4,7 @@
 
 #include "lang/error/Errors.h"
 #include "lang/object/Classes.h"
+#include "vm/ArrayCopy.h"
 #include "vm/Calls.h"
 #include "vm/Hooks.h"
 #include "vm/Memory.h"
@@ -99,118 +100,6 @@ ModuleSymbol* FindProcedureRecord(ModuleSymbol* table, const char* name) {
   for (uint32_t slot = 1; module ? slot < module->slots : table[slot].name[0] != 0; ++slot)
     if (std::strcmp(table[slot].name, name) == 0) return &table[slot];
   return nullptr;
-}
-
-// A new array in `out` with the class and elements of `source` (nested arrays still shared).
-Item* ShallowCopy(Item& out, const Item& source) {
-  const uint32_t n = ArrayLength(source);
-  Item* elements = NewArray(out, n, n);
-  out.value.box->classHandle = source.value.box->classHandle;
-  SetContextClass(out, source.value.box->classHandle);
-  MemCopy(elements, ArrayItems(source), n * sizeof(Item));
-  return elements;
-}
-
-// The copies made so far by one DeepCopy, keyed by the source array's box: open addressing
-// over a power-of-two table in the memory manager's blocks.
-class CopyMap {
- public:
-  ~CopyMap() { MemFree(slots_); }
-  const Item* Find(const HeapBox* source) const {
-    for (size_t i = Home(source);; i = (i + 1) & (capacity_ - 1)) {
-      if (!slots_[i].source) return nullptr;
-      if (slots_[i].source == source) return &slots_[i].copy;
-    }
-  }
-  void Add(const HeapBox* source, const Item& copy) {
-    if (2 * (count_ + 1) > capacity_) Grow();
-    size_t i = Home(source);
-    while (slots_[i].source) i = (i + 1) & (capacity_ - 1);
-    slots_[i] = {source, copy};
-    ++count_;
-  }
-
- private:
-  struct Slot {
-    const HeapBox* source;
-    Item copy;
-  };
-  size_t Home(const HeapBox* source) const {
-    return (reinterpret_cast<uintptr_t>(source) >> 4) * 0x9E3779B97F4A7C15ULL >> 7 & (capacity_ - 1);
-  }
-  void Grow() {
-    Slot* old = slots_;
-    const size_t oldCapacity = capacity_;
-    capacity_ = capacity_ ? 2 * capacity_ : 64;
-    slots_ = static_cast<Slot*>(MemAllocZero(capacity_ * sizeof(Slot)));
-    count_ = 0;
-    for (size_t i = 0; i < oldCapacity; ++i)
-      if (old[i].source) Add(old[i].source, old[i].copy);
-    MemFree(old);
-  }
-  Slot* slots_ = nullptr;
-  size_t capacity_ = 0, count_ = 0;
-};
-
-// The arrays whose elements still have to be copied: (copy, source) pairs, last in first out.
-class CopyWork {
- public:
-  ~CopyWork() { MemFree(pairs_); }
-  void Push(HeapBox* copy, const HeapBox* source) {
-    if (count_ == capacity_) {
-      capacity_ = capacity_ ? 2 * capacity_ : 64;
-      pairs_ = static_cast<Pair*>(pairs_ ? MemRealloc(pairs_, capacity_ * sizeof(Pair)) : MemAlloc(capacity_ * sizeof(Pair)));
-    }
-    pairs_[count_++] = {copy, source};
-  }
-  bool Pop(HeapBox*& copy, const HeapBox*& source) {
-    if (!count_) return false;
-    --count_;
-    copy = pairs_[count_].copy;
-    source = pairs_[count_].source;
-    return true;
-  }
-
- private:
-  struct Pair {
-    HeapBox* copy;
-    const HeapBox* source;
-  };
-  Pair* pairs_ = nullptr;
-  size_t count_ = 0, capacity_ = 0;
-};
-
-// A new instance's variables from the class template: nested arrays are copied too, each
-// once, so an array the template reaches twice (or that contains itself) is reached twice in
-// the copy as well (a self-reference becomes a reference to the copy). Iterative, so nesting
-// of any depth costs no native stack. Every new array is stored in its parent at once, so all
-// of them stay reachable from `out` while later allocations may run the collector.
-void DeepCopy(Item& out, const Item& source) {
-  ShallowCopy(out, source);
-  const uint32_t n = ArrayLength(source);
-  bool nested = false;
-  for (uint32_t i = 0; i < n && !nested; ++i) nested = IsArray(ArrayItems(source)[i]);
-  if (!nested) return;  // the usual template: plain values only
-  CopyMap copies;
-  CopyWork work;
-  copies.Add(ItemBox(source), out);
-  work.Push(ItemBox(out), ItemBox(source));
-  HeapBox* copy;
-  const HeapBox* from;
-  while (work.Pop(copy, from)) {
-    for (uint32_t i = 0; i < from->length; ++i) {
-      const Item& e = static_cast<const Item*>(from->data)[i];
-      if (!IsArray(e)) continue;
-      Item& target = static_cast<Item*>(copy->data)[i];
-      if (const Item* done = copies.Find(ItemBox(e))) {
-        target = *done;
-        continue;
-      }
-      ShallowCopy(target, e);
-      copies.Add(ItemBox(e), target);
-      work.Push(ItemBox(target), ItemBox(e));
-    }
-  }
 }
 
 void ClassTableFull() {
@@ -339,7 +228,7 @@ void ClassObjFunction() {
       if (IsArray(ReturnItem())) native = ReturnItem().value.box->native;
     }
   }
-  DeepCopy(ReturnItem(), *c->instanceTemplate);
+  ArrayDeepCopy(ReturnItem(), *c->instanceTemplate, NestedObjects::Copy);
   ObjectClassSet(ReturnItem(), h);
   if (c->createNative) {
     ReturnItem().value.box->native = native;

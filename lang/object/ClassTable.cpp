@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Assert.h"
 #include "lang/object/Classes.h"
 #include "vm/Calls.h"
 #include "vm/CodeBlock.h"
@@ -135,6 +136,9 @@ MethodEntry* ClassAddMethod(uint16_t handle, Symbol* message, NativeFunction han
     *e = MethodEntry{};
     e->message = message;
     e->key = message->hash;
+    // Keys descend; entries of one key (colliding names) sit together.
+    XB_ASSERT(position == 0 || c->methods[position - 1].key >= e->key);
+    XB_ASSERT(position + 1 == c->methodCount || c->methods[position + 1].key <= e->key);
   }
   e->handler = handler;
   SendCachesInvalidate();

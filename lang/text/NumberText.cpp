@@ -57,10 +57,9 @@ void Asterisks(unsigned width, char* out) {
   out[width] = 0;
 }
 
-// Lays out sign, integer digits, point and fraction digits right-aligned in `width`.
-void Emit(bool minus, double integer, double fraction, unsigned decimals, unsigned width, char* out) {
-  char text[2 * kDigitRoom];
-  char* const end = text + sizeof text;
+// Writes sign, integer digits, point and fraction digits so that they end at `end` (room for
+// 2 * kDigitRoom characters before it); returns where they start.
+char* Compose(bool minus, double integer, double fraction, unsigned decimals, char* end) {
   char* start = end;
   if (decimals) {
     start = WriteDigits(fraction, end, decimals);
@@ -68,6 +67,14 @@ void Emit(bool minus, double integer, double fraction, unsigned decimals, unsign
   }
   start = WriteDigits(integer, start, 1);
   if (minus) *--start = '-';
+  return start;
+}
+
+// Lays out sign, integer digits, point and fraction digits right-aligned in `width`.
+void Emit(bool minus, double integer, double fraction, unsigned decimals, unsigned width, char* out) {
+  char text[2 * kDigitRoom];
+  char* const end = text + sizeof text;
+  const char* start = Compose(minus, integer, fraction, decimals, end);
   const size_t length = static_cast<size_t>(end - start);
   if (length > width) {
     Asterisks(width, out);
@@ -84,12 +91,10 @@ double PowerOfTen(int n) {
   return n >= 0 && n < int(kPowers.size()) ? kPowers[n] : std::pow(10.0, n);
 }
 
-void NumToText(double x, unsigned width, unsigned decimals, char* out) {
-  const unsigned d = decimals > kMaxTextDecimals ? kMaxTextDecimals : decimals;
-  if (!std::isfinite(x)) {
-    Asterisks(width, out);
-    return;
-  }
+// The rounding of NumToText: the sign, the integer part and the fraction digits as integers;
+// false for a value that is not finite.
+static bool SplitNumber(double x, unsigned d, bool* minus, double* integer, double* fraction) {
+  if (!std::isfinite(x)) return false;
   const double a = std::fabs(x);
   double c = std::floor(a);
   const double scale = PowerOfTen(static_cast<int>(d) + 1);
@@ -102,13 +107,41 @@ void NumToText(double x, unsigned width, unsigned decimals, char* out) {
       f = 0;
     }
   }
-  double fraction = std::floor(f);
-  if (fraction >= scale / 10) {  // rounding error at the top of the fraction: carry as well
+  double digits = std::floor(f);
+  if (digits >= scale / 10) {  // rounding error at the top of the fraction: carry as well
     c = c + 1;
-    fraction = 0;
+    digits = 0;
   }
-  const bool minus = x < 0 && (c > 0 || d > 0);
+  *minus = x < 0 && (c > 0 || d > 0);
+  *integer = c;
+  *fraction = digits;
+  return true;
+}
+
+void NumToText(double x, unsigned width, unsigned decimals, char* out) {
+  const unsigned d = decimals > kMaxTextDecimals ? kMaxTextDecimals : decimals;
+  bool minus;
+  double c, fraction;
+  if (!SplitNumber(x, d, &minus, &c, &fraction)) {
+    Asterisks(width, out);
+    return;
+  }
   Emit(minus, c, fraction, d, width, out);
+}
+
+size_t NumToTextUnpadded(double x, unsigned decimals, char* out, size_t room) {
+  const unsigned d = decimals > kMaxTextDecimals ? kMaxTextDecimals : decimals;
+  bool minus;
+  double c, fraction;
+  if (!SplitNumber(x, d, &minus, &c, &fraction)) return 0;
+  char text[2 * kDigitRoom];
+  char* const end = text + sizeof text;
+  const char* start = Compose(minus, c, fraction, d, end);
+  const size_t length = static_cast<size_t>(end - start);
+  if (length >= room) return 0;
+  std::memcpy(out, start, length);
+  out[length] = 0;
+  return length;
 }
 
 void NumToText(int32_t x, unsigned width, unsigned decimals, char* out) {

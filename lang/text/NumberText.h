@@ -22,6 +22,10 @@ inline constexpr unsigned kNumberField = 64;
 // Writes exactly `width` characters and a NUL into out (width + 1 bytes).
 void NumToText(double value, unsigned width, unsigned decimals, char* out);
 void NumToText(int32_t value, unsigned width, unsigned decimals, char* out);
+// The text NumToText right-aligns, without the blanks and without a width: sign, digits and,
+// with decimals, "." and the decimals; a NUL follows. Answers its length, or 0 (nothing
+// written) for a value that is not finite or a text that needs `room` characters or more.
+size_t NumToTextUnpadded(double value, unsigned decimals, char* out, size_t room);
 // A numeric Item (integer, word or double) with the given width and decimals.
 void NumToText(const Item& number, unsigned width, unsigned decimals, char* out);
 

@@ -113,6 +113,51 @@ void MaskSamples(const DibPixels& dib, const SourceArea& a, std::string& out) {
       if (SampleAt(dib, a, i, j) == 0xFFFFFF) out[row * j + i / 8] |= static_cast<char>(0x80 >> (i % 8));
 }
 
+// The pieces of record bytes a picture is made from.
+struct SourcePieces {
+  const uint8_t* data[6];
+  size_t size[6];
+  size_t count = 0;
+  void Add(const void* p, size_t n) {
+    data[count] = static_cast<const uint8_t*>(p);
+    size[count++] = n;
+  }
+  size_t Total() const {
+    size_t t = 0;
+    for (size_t i = 0; i < count; ++i) t += size[i];
+    return t;
+  }
+  // A 64-bit hash, eight bytes at a step.
+  uint64_t Hash() const {
+    uint64_t h = 0x9E3779B97F4A7C15ULL ^ Total();
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t* p = data[i];
+      size_t n = size[i];
+      for (; n >= 8; p += 8, n -= 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        h = (h ^ v) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
+      }
+      for (; n; ++p, --n) h = (h ^ *p) * 0x100000001B3ULL;
+    }
+    return h;
+  }
+  bool Equal(const std::string& stored) const {
+    if (stored.size() != Total()) return false;
+    size_t at = 0;
+    for (size_t i = 0; i < count; at += size[i], ++i)
+      if (std::memcmp(stored.data() + at, data[i], size[i]) != 0) return false;
+    return true;
+  }
+  std::string Joined() const {
+    std::string s;
+    s.reserve(Total());
+    for (size_t i = 0; i < count; ++i) s.append(reinterpret_cast<const char*>(data[i]), size[i]);
+    return s;
+  }
+};
+
 bool ReadBlit(const EmfRecordView& r, bool stretch, EMRSTRETCHBLT* b) {
   *b = EMRSTRETCHBLT{};
   const size_t need = stretch ? sizeof(EMRSTRETCHBLT) : sizeof(EMRBITBLT);
@@ -177,36 +222,48 @@ bool EmfTranslator::DrawImage(const EmfRecordView& r, int32_t x, int32_t y, int3
                               uint32_t cbBmi, uint32_t offBits, uint32_t cbBits, int32_t srcX, int32_t srcY,
                               int32_t srcW, int32_t srcH, bool srcFromBottom, const EmfRecordView* mask) {
   if (inPath_) return true;
-  DibPixels dib;
-  if (!dib.Read(r, offBmi, cbBmi, offBits, cbBits)) return false;
-  // DIB source rows count from the bottom in STRETCHDIBITS
-  const int64_t top = srcFromBottom ? int64_t{dib.Height()} - srcY - srcH : srcY;
-  const SourceArea area = AreaOf(dib, srcX, top, srcW, srcH);
+  if (!r.Has(offBmi, cbBmi) || !r.Has(offBits, cbBits)) return false;
+  EMRSTRETCHBLT m{};
+  if (mask) ReadBlit(*mask, true, &m);
+  const int32_t area[5] = {srcX, srcY, srcW, srcH, srcFromBottom};
+  const int32_t maskArea[4] = {m.blt.xSrc, m.blt.ySrc, m.cxSrc, m.cySrc};
+  SourcePieces pieces;
+  pieces.Add(r.bytes + offBmi, cbBmi);
+  pieces.Add(r.bytes + offBits, cbBits);
+  pieces.Add(area, sizeof area);
+  if (mask && mask->Has(m.blt.offBmiSrc, m.blt.cbBmiSrc) && mask->Has(m.blt.offBitsSrc, m.blt.cbBitsSrc)) {
+    pieces.Add(mask->bytes + m.blt.offBmiSrc, m.blt.cbBmiSrc);
+    pieces.Add(mask->bytes + m.blt.offBitsSrc, m.blt.cbBitsSrc);
+    pieces.Add(maskArea, sizeof maskArea);
+  }
+  const uint64_t hash = pieces.Hash();
+  const TPdfStream* image = nullptr;
+  for (const KnownImage& k : knownImages_)
+    if (k.hash == hash && pieces.Equal(k.source)) image = k.image;
 
-  std::string samples, stencil;
-  RgbSamples(dib, area, samples);
-  bool masked = false;
-  if (mask) {
-    EMRSTRETCHBLT m;
-    ReadBlit(*mask, true, &m);
+  if (image) {
+    doc_.UseImage(*image);
+  } else {
+    DibPixels dib;
+    if (!dib.Read(r, offBmi, cbBmi, offBits, cbBits)) return false;
+    // DIB source rows count from the bottom in STRETCHDIBITS
+    const int64_t top = srcFromBottom ? int64_t{dib.Height()} - srcY - srcH : srcY;
+    const SourceArea area = AreaOf(dib, srcX, top, srcW, srcH);
+    std::string samples, stencil;
+    RgbSamples(dib, area, samples);
+    bool masked = false;
     DibPixels maskDib;
-    if (maskDib.Read(*mask, m.blt.offBmiSrc, m.blt.cbBmiSrc, m.blt.offBitsSrc, m.blt.cbBitsSrc)) {
-      const SourceArea maskArea = AreaOf(maskDib, m.blt.xSrc, m.blt.ySrc, m.cxSrc, m.cySrc);
-      if (maskArea.w == area.w && maskArea.h == area.h) {
-        MaskSamples(maskDib, maskArea, stencil);
+    if (mask && maskDib.Read(*mask, m.blt.offBmiSrc, m.blt.cbBmiSrc, m.blt.offBitsSrc, m.blt.cbBitsSrc)) {
+      const SourceArea shown = AreaOf(maskDib, m.blt.xSrc, m.blt.ySrc, m.cxSrc, m.cySrc);
+      if (shown.w == area.w && shown.h == area.h) {
+        MaskSamples(maskDib, shown, stencil);
         masked = true;
       }
     }
+    image = &doc_.AddImage(doc_.NextImageName(), area.w, area.h, std::move(samples), masked ? &stencil : nullptr);
+    knownImages_.push_back(KnownImage{hash, pieces.Joined(), image});
   }
-  const TPdfStream* image = doc_.FindImage(area.w, area.h, samples, masked ? &stencil : nullptr);
-  std::string name;
-  if (image) {
-    doc_.UseImage(*image);
-    name = TPdfDoc::ImageName(*image);
-  } else {
-    name = doc_.NextImageName();
-    doc_.AddImage(name, area.w, area.h, std::move(samples), masked ? &stencil : nullptr);
-  }
+  const std::string_view name = TPdfDoc::ImageName(*image);
   Line("q");
   AppendPdfNumber(*out_, cx / kUnitsPerPoint);
   out_->append(" 0 0 ");

@@ -84,17 +84,19 @@ bool EmfTranslator::CreatePatternBrush(const EmfRecordView& r) {
   BITMAPINFOHEADER h;
   if (!r.Has(b.offBmi, b.cbBmi) || b.cbBmi < sizeof h || !r.Get(b.offBmi, &h)) return true;
   // 1-bit patterns: the share of set bits decides between the two table colours
-  if (h.biBitCount == 1 && h.biCompression == BI_RGB && b.cbBmi >= sizeof h + 8 && r.Has(b.offBits, b.cbBits)) {
+  const int64_t w = h.biWidth, rows = h.biHeight < 0 ? -int64_t{h.biHeight} : h.biHeight;
+  const int64_t stride = (w + 31) / 32 * 4;
+  if (h.biBitCount == 1 && h.biCompression == BI_RGB && w > 0 && w <= 4096 && rows > 0 && rows <= 4096 &&
+      size_t{h.biSize} + 8 <= b.cbBmi && r.Has(b.offBits, b.cbBits) && stride * rows <= b.cbBits) {
     RGBQUAD table[2];
-    r.Get(b.offBmi + h.biSize, &table);
-    size_t ones = 0;
-    for (uint32_t i = 0; i < b.cbBits; ++i) ones += static_cast<size_t>(__builtin_popcount(r.bytes[b.offBits + i]));
-    const double share = b.cbBits ? double(ones) / (8.0 * b.cbBits) : 0;
-    auto mix = [&](int k) {
-      const auto c0 = (&table[0].rgbBlue)[k], c1 = (&table[1].rgbBlue)[k];
-      return static_cast<COLORREF>(c0 + (c1 - c0) * share + 0.5);
-    };
-    e->color = mix(2) | (mix(1) << 8) | (mix(0) << 16);
+    r.Get(size_t{b.offBmi} + h.biSize, &table);
+    int64_t ones = 0;
+    for (int64_t y = 0; y < rows; ++y)
+      for (int64_t x = 0; x < w; ++x) ones += (r.bytes[b.offBits + y * stride + x / 8] >> (7 - x % 8)) & 1;
+    const double share = double(ones) / double(w * rows);
+    auto mix = [&](BYTE c0, BYTE c1) { return static_cast<COLORREF>(c0 + (c1 - c0) * share + 0.5); };
+    e->color = mix(table[0].rgbRed, table[1].rgbRed) | (mix(table[0].rgbGreen, table[1].rgbGreen) << 8) |
+               (mix(table[0].rgbBlue, table[1].rgbBlue) << 16);
   }
   return true;
 }

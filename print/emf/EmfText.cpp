@@ -22,10 +22,8 @@ using namespace win;
 constexpr const char* kDefaultFace = "Arial";
 
 void AppendSize(std::string& out, double size) {
-  const size_t at = out.size();
   AppendPdfFixed(out, size, 2);
   if (out.compare(out.size() - 3, 3, ".00") == 0) out.resize(out.size() - 3);
-  (void)at;
 }
 
 }  // namespace
@@ -82,13 +80,16 @@ bool EmfTranslator::TextOut(const EmfRecordView& r) {
     }
     const int c = UnicodeToCp1252(code);
     const char ch = static_cast<char>(c < 0 ? '?' : c);
-    AppendPdfPair(*out_, x, y);
-    out_->append(" Td");
-    out_->append(kPdfEol);
+    if (i == 0 || y != 0) {
+      AppendPdfPair(*out_, x, y);
+      out_->append(" Td\r\n");
+    } else {  // the relative steps along the line: the same text without formatting the 0
+      AppendPdfNumber(*out_, x);
+      out_->append(" 0.0000 Td\r\n");
+    }
     out_->push_back('(');
     AppendPdfStringBody(*out_, std::string_view(&ch, 1));
-    out_->append(") Tj");
-    out_->append(kPdfEol);
+    out_->append(") Tj\r\n");
     x = advance / kUnitsPerPoint;
     y = 0;
   }

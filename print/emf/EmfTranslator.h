@@ -34,6 +34,7 @@ namespace xb {
 
 class TPdfDoc;
 class TPdfFont;
+class TPdfStream;
 
 inline constexpr double kUnitsPerPoint = 28.44444444444444;
 
@@ -185,6 +186,16 @@ class EmfTranslator {
   std::string shape_;  // one shape's construction outside a bracket
 
   std::vector<uint8_t> pendingMask_;  // a SRCAND blit waiting for its SRCINVERT picture
+
+  // The document's pictures by the bytes they were made from (DIB header, bits and source
+  // area, the mask's too), so a picture that comes again on later pages is shared without
+  // being converted again.
+  struct KnownImage {
+    uint64_t hash;
+    std::string source;
+    const TPdfStream* image;
+  };
+  std::vector<KnownImage> knownImages_;
 };
 
 template <class T>

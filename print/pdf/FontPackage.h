@@ -48,6 +48,10 @@ inline constexpr uint32_t ERR_PARAMETER0 = 1100;
 inline constexpr const char* kFontSubLibrary = "FontSub.dll";
 inline constexpr const char* kCreateFontPackage = "CreateFontPackage";
 
+// Registers our provider as the built-in library "FontSub.dll" (done when the program
+// starts; again later, ours replaces another provider registered under that name).
+void RegisterFontSubsetLibrary();
+
 // Our provider (HarfBuzz). Supports the subset flag (a keep list of character codes),
 // platform 3 with encoding 1 (Unicode) and TTC index 0; other requests fail with an answer
 // other than 0.

@@ -32,12 +32,6 @@ std::string CreationDate() {
   return text;
 }
 
-// FNV-1a over the samples, to find repeated images without comparing every byte.
-uint64_t HashBytes(std::string_view bytes, uint64_t h = 1469598103934665603ULL) {
-  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-  return h;
-}
-
 // Writes what has been built so far; false when the file refuses it.
 bool Flush(FileHandle file, std::string& out, uint64_t& flushed) {
   size_t at = 0;
@@ -53,7 +47,7 @@ bool Flush(FileHandle file, std::string& out, uint64_t& flushed) {
 
 }  // namespace
 
-TPdfDoc::TPdfDoc(const PdfDocSetup& setup) : trailer_(&xref_), createFontPackage_(setup.createFontPackage) {
+TPdfDoc::TPdfDoc(const PdfDocSetup& setup) : trailer_(&xref_) {
   catalog_ = xref_.AddObject(std::make_unique<TPdfDictionary>(&xref_));
   catalog_->SetName("Type", "Catalog");
   trailer_.dictionary.Set("Root", *catalog_);
@@ -70,9 +64,19 @@ TPdfDoc::TPdfDoc(const PdfDocSetup& setup) : trailer_(&xref_), createFontPackage
   pagesDict_->Set("Kids", std::move(kids));
   pagesDict_->SetNumber("Count", 0);
   catalog_->Set("Pages", *pagesDict_);
+
+  if (const win::HMODULE library = win::LoadLibraryA(kFontSubLibrary)) {
+    createFontPackage_ = win::GetProcAddressAs<CreateFontPackageFunction>(library, kCreateFontPackage);
+    if (setup.keepLibrary)
+      setup.keepLibrary(library);
+    else
+      fontSub_ = library;
+  }
 }
 
-TPdfDoc::~TPdfDoc() = default;
+TPdfDoc::~TPdfDoc() {
+  if (fontSub_) win::FreeLibrary(fontSub_);
+}
 
 void TPdfDoc::AddPage(int sizeIndex, int orientation) {
   const PageSizeEntry* size = PageSizeOf(sizeIndex);
@@ -140,38 +144,22 @@ TPdfStream* TPdfDoc::AddImageStream(std::string_view name, int width, int height
   return image;
 }
 
-void TPdfDoc::AddImage(std::string_view name, int width, int height, std::string&& samples, std::string* mask) {
+const TPdfStream& TPdfDoc::AddImage(std::string_view name, int width, int height, std::string&& samples,
+                                    std::string* mask) {
   TPdfStream* image = AddImageStream(name, width, height);
   TPdfDictionary& d = image->dictionary;
   d.SetNumber("BitsPerComponent", 8);
   d.SetName("ColorSpace", "DeviceRGB");
-  uint64_t hash = HashBytes(samples);
   if (mask) {
     TPdfStream* stencil = AddImageStream("", width, height);
     stencil->dictionary.Set("ImageMask", std::make_unique<TPdfBoolean>(true));
-    hash = HashBytes(*mask, hash);
     stencil->data = std::move(*mask);
     d.Set("Mask", *stencil);
   }
   image->data = std::move(samples);
-  images_.push_back(Image{image, hash});
+  images_.push_back(image);
   UseImage(*image);
-}
-
-const TPdfStream* TPdfDoc::FindImage(int width, int height, std::string_view samples, const std::string* mask) const {
-  uint64_t hash = HashBytes(samples);
-  if (mask) hash = HashBytes(*mask, hash);
-  for (const Image& i : images_) {
-    if (i.hash != hash || i.stream->data != samples) continue;
-    const TPdfDictionary& d = i.stream->dictionary;
-    const auto* w = static_cast<const TPdfNumber*>(d.Lookup("Width"));
-    const auto* h = static_cast<const TPdfNumber*>(d.Lookup("Height"));
-    const auto* m = static_cast<const TPdfStream*>(d.Lookup("Mask"));
-    if (w->value != width || h->value != height || !m != !mask) continue;
-    if (mask && m->data != *mask) continue;
-    return i.stream;
-  }
-  return nullptr;
+  return *image;
 }
 
 void TPdfDoc::UseImage(const TPdfStream& image) {

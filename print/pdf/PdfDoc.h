@@ -6,6 +6,9 @@
 // entry 0 is "0000000000 65535 f"), and the trailer (Size, Root, Info), "startxref", the
 // table's offset and "%%EOF".
 //
+// Creation loads the font-subsetting library "FontSub.dll" and looks up its entry point
+// "CreateFontPackage"; without it fonts are embedded without their files.
+//
 // Object order at creation: 1 the catalog (Type /Catalog, Pages), 2 the Info dictionary
 // (Producer, CreationDate "D:YYYYMMDDHHMMSS"; Creator and Title come later), 3 the pages
 // dictionary (Type /Pages, Kids, Count). Each page adds the page dictionary (Type /Page,
@@ -22,6 +25,7 @@
 
 #include "print/pdf/FontPackage.h"
 #include "print/pdf/PdfObjects.h"
+#include "win/Kernel.h"
 #include "win/Metafile.h"
 
 namespace xb {
@@ -38,11 +42,12 @@ class TPdfFont final : public TPdfDictionary {
   TPdfDictionary* descriptor = nullptr;
 };
 
-// What a document is made with: the producer text (the application's title) and the
-// font-subsetting entry point (null: fonts are embedded without their files).
+// What a document is made with: the producer text (the application's title) and where the
+// handle of the font-subsetting library goes once loaded (the application's library list,
+// which frees it at exit; null: the document frees it).
 struct PdfDocSetup {
   std::string producer;
-  CreateFontPackageFunction createFontPackage = nullptr;
+  void (*keepLibrary)(win::HMODULE library) = nullptr;
 };
 
 class TPdfDoc {
@@ -85,11 +90,10 @@ class TPdfDoc {
   // A new image XObject (added as an object) of 8-bit RGB samples and, when mask is given, a
   // stencil mask of 1 bit per sample (rows padded to bytes; 1 = not painted). It joins the
   // current page's XObject resources under its name.
-  void AddImage(std::string_view name, int width, int height, std::string&& samples,
-                std::string* mask = nullptr);
-  // An image already in the document whose samples and mask equal these (same size), or
-  // null: pages that show the same picture share one XObject.
-  const TPdfStream* FindImage(int width, int height, std::string_view samples, const std::string* mask) const;
+  const TPdfStream& AddImage(std::string_view name, int width, int height, std::string&& samples,
+                             std::string* mask = nullptr);
+  // The images of the document in the order they were added.
+  const std::vector<const TPdfStream*>& Images() const { return images_; }
   // Puts an image of the document into the current page's XObject resources (once per page).
   void UseImage(const TPdfStream& image);
   // The image's resource name.
@@ -98,10 +102,6 @@ class TPdfDoc {
   const TPdfXref& Xref() const { return xref_; }
 
  private:
-  struct Image {
-    TPdfStream* stream;
-    uint64_t hash;
-  };
   // Writes the file into out; flush(last) may hand out's bytes on (and empty it) and
   // answers how many bytes were handed on so far.
   template <class Flush>
@@ -125,10 +125,11 @@ class TPdfDoc {
   TPdfStream* content_ = nullptr;
   double pageHeightPt_ = 0;
   std::vector<TPdfFont*> fonts_;
-  std::vector<Image> images_;
+  std::vector<const TPdfStream*> images_;
   int imageCount_ = 0;
   std::string fileName_;
-  CreateFontPackageFunction createFontPackage_;
+  win::HMODULE fontSub_;  // the subsetting library while the document owns it
+  CreateFontPackageFunction createFontPackage_ = nullptr;
   std::unique_ptr<EmfTranslator> translator_;
 };
 

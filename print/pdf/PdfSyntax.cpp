@@ -7,8 +7,9 @@
 namespace xb {
 namespace {
 
-// Wide enough for any double the page content holds (coordinates of 32-bit metafile units,
-// colours, sizes); a value that still does not fit is written as 0 so the content stays valid.
+// Room for any number the page content holds (coordinates of 32-bit metafile units, colours,
+// sizes); a value that does not fit (or is not finite) is written as 0 so the content stays
+// valid.
 constexpr unsigned kFixedField = 40;
 
 bool NameNeedsEscape(unsigned char c) {
@@ -37,14 +38,9 @@ void AppendPdfInteger(std::string& out, int64_t value) {
 void AppendPdfFixed(std::string& out, double value, unsigned decimals) {
   XB_ASSERT(decimals <= 9);
   char text[kFixedField + 1];
-  NumToText(value, kFixedField, decimals, text);
-  const char* p = text;
-  while (*p == ' ') ++p;
-  if (*p == '*') {
-    NumToText(0.0, kFixedField, decimals, text);
-    for (p = text; *p == ' ';) ++p;
-  }
-  out.append(p, static_cast<size_t>(text + kFixedField - p));
+  size_t n = NumToTextUnpadded(value, decimals, text, sizeof text);
+  if (n == 0) n = NumToTextUnpadded(0.0, decimals, text, sizeof text);
+  out.append(text, n);
 }
 
 void AppendPdfPair(std::string& out, double x, double y) {

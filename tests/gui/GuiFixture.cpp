@@ -45,17 +45,45 @@ Item Str(const char* text) {
   return it;
 }
 
+// What the test programs' event blocks write to: the public array ALOG, through NOTE(text).
+constexpr const char* kLogModule = R"(
+MEMVAR aLog
+INIT PROCEDURE
+   PUBLIC aLog
+   aLog := {}
+RETURN
+
+FUNCTION Note(cText)
+   AAdd(aLog, cText)
+RETURN .T.
+)";
+
 void GuiTest::Start(const std::string& source) {
-  win::SelectBackend(win::BackendKind::Headless);
   const std::string rtl = XB_RTL_DIR;
-  xbc::CompileResult program = xbc::CompileText("test.prg", source, {{"vgui.ch", ReadFile(rtl + "/vgui.ch")}});
-  ASSERT_TRUE(program.ok) << program.diagnostics;
-  xbc::CompileResult library = xbc::CompileText("vgui.prg", ReadFile(rtl + "/vgui.prg"));
-  ASSERT_TRUE(library.ok) << library.diagnostics;
-  program_ = std::make_unique<MemoryModule>(program.image);
-  library_ = std::make_unique<MemoryModule>(library.image);
-  ModulesPrepend(program_->Descriptor());
-  ModulesPrepend(library_->Descriptor());
+  std::vector<xbc::CompileResult> modules;
+  modules.push_back(xbc::CompileText("test.prg", source, {{"vgui.ch", ReadFile(rtl + "/vgui.ch")}}));
+  modules.push_back(xbc::CompileText("testlog.prg", kLogModule));
+  StartModules(std::move(modules));
+}
+
+void GuiTest::StartFiles(const std::vector<std::string>& paths) {
+  xbc::CompileOptions options;
+  options.preprocess.includePaths.push_back(XB_RTL_DIR);
+  std::vector<xbc::CompileResult> modules;
+  for (const std::string& path : paths) modules.push_back(xbc::CompileFile(path, options));
+  StartModules(std::move(modules));
+}
+
+void GuiTest::StartModules(std::vector<xbc::CompileResult> modules) {
+  win::SelectBackend(backend_);
+  // The run time's own modules after the program's, as a linked program has them.
+  for (const char* file : {"setcentury.prg", "startup.prg", "errorsys.prg", "vgui.prg"})
+    modules.push_back(xbc::CompileText(file, ReadFile(std::string(XB_RTL_DIR) + "/" + file)));
+  for (const xbc::CompileResult& m : modules) {
+    ASSERT_TRUE(m.ok) << m.diagnostics;
+    modules_.push_back(std::make_unique<MemoryModule>(m.image));
+    ModulesPrepend(modules_.back()->Descriptor());
+  }
   ASSERT_TRUE(VmStartup());
   LangStartup();
   started_ = true;
@@ -74,6 +102,7 @@ void GuiTest::TearDown() {
     started_ = false;
   }
   win::ShutdownPlatform();
+  win::SelectBackend(win::BackendKind::Headless);
   HooksReset();
   Settings = SetState{};
 }

@@ -13,17 +13,22 @@
 #include "gui/forms/Application.h"
 #include "gui/forms/Screen.h"
 #include "gui/base/Object.h"
+#include "tools/xbc/Compiler.h"
 #include "tools/xbrun/MemoryModule.h"
 #include "vm/HeapBox.h"
 #include "vm/Item.h"
+#include "win/Platform.h"
 #include "win/Types.h"
 
 namespace xb::gui::testing {
 
 class GuiTest : public ::testing::Test {
  protected:
-  // Compiles `program` (which may #include "vgui.ch") and starts the run time over it.
+  // Compiles `program` (which may #include "vgui.ch") and starts the run time over it. Its
+  // event blocks can write to the log with NOTE(text) (TakeLog reads it).
   void Start(const std::string& program);
+  // Compiles the source files (the first holds the main procedure) and starts over them.
+  void StartFiles(const std::vector<std::string>& paths);
   void TearDown() override;
 
   // Calls a procedure of the program with numbers and strings; returns the ReturnItem.
@@ -49,7 +54,14 @@ class GuiTest : public ::testing::Test {
   static Item Send(const Item& object, const char* message, const std::vector<Item>& args = {});
 
  private:
-  std::unique_ptr<MemoryModule> program_, library_;
+  void StartModules(std::vector<xbc::CompileResult> modules);
+
+ protected:
+  // The backend the run time starts on (a test of the display sets it before Start).
+  win::BackendKind backend_ = win::BackendKind::Headless;
+
+ private:
+  std::vector<std::unique_ptr<MemoryModule>> modules_;
   bool started_ = false;
 };
 

@@ -22,18 +22,13 @@ namespace hl = win::headless;
 
 constexpr const char* kProgram = R"(
 #include "vgui.ch"
-MEMVAR aLog, oForm, oEdit1, oCheck, oLabel, oDate, oButton
+MEMVAR oForm, oEdit1, oCheck, oLabel, oDate, oButton
 
 PROCEDURE Main
 RETURN
 
-FUNCTION Note(c)
-   AAdd(aLog, c)
-RETURN .T.
-
 PROCEDURE Setup
-   PUBLIC aLog, oForm, oEdit1, oCheck, oLabel, oDate, oButton
-   aLog := {}
+   PUBLIC oForm, oEdit1, oCheck, oLabel, oDate, oButton
    Set(4, "dd/mm/yyyy")
    oForm := TForm():Create(Application)
    oForm:SetBounds(100, 100, 400, 300)

@@ -5,6 +5,7 @@
 #include "lang/date/Dates.h"
 #include "tests/lang/LangFixture.h"
 #include "vm/Execute.h"
+#include "vm/Handlers.h"
 
 namespace xb::testing {
 namespace {

@@ -56,6 +56,23 @@ TEST(NumToTextTest, RoundsHalfUpOnTheDigitPastTheDecimals) {
   for (const Case& c : cases) EXPECT_EQ(Num(c.x, c.w, c.d), c.expected) << c.x << " w" << c.w << " d" << c.d;
 }
 
+TEST(NumToTextTest, TheUnpaddedFormIsTheFieldWithoutItsBlanks) {
+  const double values[] = {0, 0.00005, -0.00005, 72, 842, 770.00004999, -36.000051, 0.125, 2.675, 1e15 + 0.5,
+                           -1234567890.98765, 9.99995, 123456789012.34567, -0.4};
+  for (unsigned d : {0u, 2u, 4u})
+    for (double x : values) {
+      std::string field = Num(x, 60, d);
+      field.erase(0, field.find_first_not_of(' '));
+      char out[64];
+      const size_t n = NumToTextUnpadded(x, d, out, sizeof out);
+      EXPECT_EQ(std::string(out, n), field) << x << " d" << d;
+      EXPECT_EQ(out[n], '\0');
+    }
+  char tiny[4];
+  EXPECT_EQ(NumToTextUnpadded(12345.5, 0, tiny, sizeof tiny), 0u);  // does not fit: nothing
+  EXPECT_EQ(NumToTextUnpadded(std::numeric_limits<double>::infinity(), 2, tiny, sizeof tiny), 0u);
+}
+
 TEST(NumToTextTest, NumbersThatDoNotFitBecomeAsterisks) {
   EXPECT_EQ(Num(123456.0, 4, 0), "****");
   EXPECT_EQ(Num(-123.0, 3, 0), "***");  // the sign counts

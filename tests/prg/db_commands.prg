@@ -1,6 +1,6 @@
 // The database commands: USE, APPEND BLANK, REPLACE with and without scopes, GO, SKIP,
 // COUNT / SUM / AVERAGE, LOCATE / CONTINUE, DELETE and PACK, SET FILTER, COPY TO, SORT TO,
-// APPEND FROM, SELECT and CLOSE. Fields are reached by name, as alias->name and FIELD->name.
+// APPEND FROM, SELECT, USE with INDEX and CLOSE. Fields are reached by name, as alias->name and FIELD->name.
 PROCEDURE Main
    LOCAL n := 0, nQty := 0, nSum := 0, nAvg := 0, i
 
@@ -73,6 +73,11 @@ PROCEDURE Main
    ? CODE, QTY, NOTE
    SELECT 0
    ? "free area:", Select()
+   SELECT stock
+   INDEX ON CODE TO xb_stock
+   USE
+   USE xb_stock INDEX xb_stock NEW ALIAS again
+   ? "opened with its index:", Alias(), RecNo(), CODE
    CLOSE ALL
    ? "after CLOSE ALL:", Used(), Select()
    FErase("xb_stock.dbf")
@@ -81,4 +86,5 @@ PROCEDURE Main
    FErase("xb_stock2.dbt")
    FErase("xb_stock3.dbf")
    FErase("xb_stock3.dbt")
+   FErase("xb_stock.ntx")
 RETURN

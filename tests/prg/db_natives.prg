@@ -2,7 +2,7 @@
 // under aliases, appending and reading every field type, aliased field access, moving,
 // deleting, and closing. The table is created in the working folder and removed at the end.
 PROCEDURE Main
-   LOCAL cFile := "xb_db_natives", i, aStruct
+   LOCAL cFile := "xb_db_natives", i, aStruct, bName, bPrice
    DbCreate(cFile, {{"NAME", "C", 10, 0}, {"PRICE", "N", 7, 2}, {"DAY", "D", 8, 0}, {"PAID", "L", 1, 0}, {"NOTE", "M", 10, 0}})
    DbUseArea(.T., , cFile, "ITEMS")
    ? Alias(), Select(), Used(), RddName(), Header(), RecSize(), LastRec()
@@ -35,6 +35,15 @@ PROCEDURE Main
    DbUseArea(.T., "DBF", cFile)
    DbGoTo(2)
    ? Alias(), RddName(), Deleted(), FieldGet(1)
+   // Blocks over a field: of the current area, and of a given area from another one.
+   bName := FieldBlock("name")
+   ? ValType(bName), ValType(FieldBlock("nothing")), Eval(bName)
+   Eval(bName, "Renamed")
+   SELECT 0
+   bPrice := FieldWBlock("PRICE", 1)
+   Eval(bPrice, 99.5)
+   ? Eval(bPrice), Select(), XB_DB_NATIVES->NAME, XB_DB_NATIVES->PRICE
+   ? RddSetDefault(), RddSetDefault("DBF"), RddSetDefault("DBFNTX"), Len(RddList()), DbTableExt(), ValType(NetName())
    DbCloseAll()
    FErase(cFile + ".dbf")
    FErase(cFile + ".dbt")

@@ -31,7 +31,7 @@ PROCEDURE Main
    ? Fails({|| Stuff("a", 1)}), Fails({|| Stuff("a", 1, 1, 2)}), Fails({|| RAt("a")})
 
    ? "IS"
-   ? IsAlpha("a1"), IsAlpha("Zz"), IsAlpha("1a"), IsAlpha(""), IsAlpha(" "), IsAlpha("_")
+   ? IsAlpha("a1"), IsAlpha("Zz"), IsAlpha("1a"), IsAlpha(""), IsAlpha(" "), IsAlpha("_"), IsAlpha("Ñu"), IsAlpha("é"), IsAlpha("„")
    ? IsDigit("7x"), IsDigit("x7"), IsDigit("")
    ? IsUpper("Ab"), IsUpper("aB"), IsUpper("Ñ"), IsUpper("ñ"), IsUpper("1"), IsLower("a"), IsLower("A"), IsLower("á"), IsLower("")
    ? Fails({|| IsAlpha(1)}), Fails({|| IsDigit()}), Fails({|| IsUpper(NIL)}), Fails({|| IsLower({})})

@@ -26,13 +26,6 @@ class TranslatorTest : public PdfTest {
   std::unique_ptr<TPdfDoc> doc_;
 };
 
-// Counts the occurrences of `what`.
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 // Metafile bytes with one more record inserted before the first record of type `before`.
 std::vector<uint8_t> WithRecord(HENHMETAFILE emf, DWORD before, const std::vector<uint8_t>& record) {
   std::vector<uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));

@@ -5,6 +5,7 @@
 #include <hb.h>
 
 #include <cmath>
+#include <string_view>
 
 #include "base/Cp1252.h"
 #include "print/pdf/FontPackage.h"
@@ -158,13 +159,33 @@ uint32_t FailingPackage(const unsigned char*, uint32_t, unsigned char**, uint32_
 }
 
 TEST_F(PdfTest, WhenTheSubsetterFailsTheWholeFontIsEmbedded) {
-  PdfDocSetup setup;
-  setup.createFontPackage = &FailingPackage;
-  TPdfDoc doc(setup);
+  const LibraryStandIn failing(BuiltinLibrary{kFontSubLibrary, [](const char* name) {
+    return std::string_view(name) == kCreateFontPackage ? reinterpret_cast<FARPROC>(&FailingPackage) : FARPROC{};
+  }});
+  TPdfDoc doc(PdfDocSetup{});
   const TPdfFont& font = doc.Font("Arial", false, false);
   ASSERT_NE(FileOf(font), nullptr);
   EXPECT_EQ(FileOf(font)->data, FontFileOf("Arial"));
   EXPECT_EQ(static_cast<const TPdfName*>(font.Lookup("BaseFont"))->text, "Arial");
+}
+
+TEST_F(PdfTest, TheSubsettingLibraryIsLoadedByNameAndItsHandleKept) {
+  static HMODULE kept;
+  kept = HMODULE{};
+  {
+    PdfDocSetup setup;
+    setup.keepLibrary = [](HMODULE library) { kept = library; };
+    TPdfDoc doc(setup);
+    EXPECT_NE(FileOf(doc.Font("Arial", false, false)), nullptr);
+  }
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(GetModuleHandleA("FontSub.dll"), kept);  // the keeper owns it beyond the document
+  EXPECT_TRUE(FreeLibrary(kept));
+  {
+    TPdfDoc doc(PdfDocSetup{});
+    EXPECT_TRUE(GetModuleHandleA("FontSub.dll"));
+  }
+  EXPECT_FALSE(GetModuleHandleA("FontSub.dll"));  // the document freed its own load
 }
 
 TEST(FontPackageTest, TheProviderRefusesWhatItCannotDo) {

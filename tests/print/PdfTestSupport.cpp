@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,6 +35,12 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
 }
 
 GreyPicture RenderPdfPage(const std::string& pdf, int page, int dpi) {
@@ -138,6 +145,43 @@ HENHMETAFILE PageRecording::finish() {
   return m;
 }
 
+RawPage::RawPage() {
+  HENHMETAFILE empty = PageRecording().finish();
+  bytes_.resize(GetEnhMetaFileBits(empty, 0, nullptr));
+  GetEnhMetaFileBits(empty, static_cast<UINT>(bytes_.size()), bytes_.data());
+  DeleteEnhMetaFile(empty);
+  ENHMETAHEADER h;
+  std::memcpy(&h, bytes_.data(), sizeof h);
+  bytes_.resize(h.nSize);  // the header alone
+}
+
+void RawPage::add(DWORD type, const std::vector<int32_t>& body) {
+  const DWORD head[2] = {type, static_cast<DWORD>(8 + 4 * body.size())};
+  const auto* h = reinterpret_cast<const uint8_t*>(head);
+  const auto* b = reinterpret_cast<const uint8_t*>(body.data());
+  bytes_.insert(bytes_.end(), h, h + 8);
+  bytes_.insert(bytes_.end(), b, b + 4 * body.size());
+}
+
+void RawPage::addBytes(const std::vector<uint8_t>& record) { bytes_.insert(bytes_.end(), record.begin(), record.end()); }
+
+HENHMETAFILE RawPage::finish() {
+  add(EMR_EOF, {0, 16, 20});
+  ENHMETAHEADER h;
+  std::memcpy(&h, bytes_.data(), sizeof h);
+  h.nBytes = static_cast<DWORD>(bytes_.size());
+  h.nRecords = 0;
+  for (size_t at = 0; at + 8 <= bytes_.size(); ++h.nRecords) {
+    DWORD n;
+    std::memcpy(&n, bytes_.data() + at + 4, 4);
+    at += n;
+  }
+  std::memcpy(bytes_.data(), &h, sizeof h);
+  HENHMETAFILE m = SetEnhMetaFileBits(static_cast<UINT>(bytes_.size()), bytes_.data());
+  EXPECT_TRUE(m) << EnhMetaFileError();
+  return m;
+}
+
 HFONT PageFont(const char* face, int points, bool bold, bool italic, bool underline) {
   return CreateFont(-MulDiv(points, 2048, 72), 0, 0, 0, bold ? 700 : 400, italic, underline, 0, 1, 0, 0, 0, 0, face);
 }
@@ -167,9 +211,14 @@ std::string PdfTest::file(const std::string& name) const { return dir_ + "/" + n
 std::unique_ptr<xb::TPdfDoc> PdfTest::document(bool subset) const {
   xb::PdfDocSetup setup;
   setup.producer = "Prueba";
-  setup.createFontPackage = subset ? &xb::HbCreateFontPackage : nullptr;
+  if (subset) return std::make_unique<xb::TPdfDoc>(setup);
+  const LibraryStandIn absent(BuiltinLibrary{xb::kFontSubLibrary, [](const char*) { return FARPROC{}; },
+                                             [] { return false; }});
   return std::make_unique<xb::TPdfDoc>(setup);
 }
+
+LibraryStandIn::LibraryStandIn(const BuiltinLibrary& library) { RegisterBuiltinLibrary(library); }
+LibraryStandIn::~LibraryStandIn() { xb::RegisterFontSubsetLibrary(); }
 
 std::string PdfTest::writePages(const std::vector<HENHMETAFILE>& pages, const std::string& name) {
   auto doc = document();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "print/pdf/PdfDoc.h"
+#include "win/Kernel.h"
 #include "win/Windows.h"
 
 namespace pdftest {
@@ -31,6 +32,8 @@ struct ToolResult {
 ToolResult RunTool(const std::string& command);
 
 std::string ReadFile(const std::string& path);
+// How often `what` occurs in `text`.
+size_t Count(const std::string& text, const std::string& what);
 
 // A grey picture, one byte per pixel (0 black, 255 white).
 struct GreyPicture {
@@ -66,8 +69,29 @@ class PageRecording {
   HDC dc_;
 };
 
+// A page metafile built from raw records (for the records the platform layer does not record
+// itself): a recorded header, the records added, EOF.
+class RawPage {
+ public:
+  RawPage();
+  // A record of `type` whose body (after type and size) is these 32-bit values.
+  void add(DWORD type, const std::vector<int32_t>& body);
+  void addBytes(const std::vector<uint8_t>& record);
+  HENHMETAFILE finish();
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
 // A font of `points` in page units (as the printer's font is made).
 HFONT PageFont(const char* face, int points, bool bold = false, bool italic = false, bool underline = false);
+
+// Another provider of "FontSub.dll" while it lives; ours again afterwards.
+class LibraryStandIn {
+ public:
+  explicit LibraryStandIn(const BuiltinLibrary& library);
+  ~LibraryStandIn();
+};
 
 class PdfTest : public ::testing::Test {
  protected:
@@ -75,7 +99,8 @@ class PdfTest : public ::testing::Test {
   void TearDown() override;
   // A path in the test's private folder.
   std::string file(const std::string& name) const;
-  // A document with the test producer, subsetting through our provider.
+  // A document with the test producer, subsetting through our provider (or with the
+  // subsetting library absent).
   std::unique_ptr<xb::TPdfDoc> document(bool subset = true) const;
   // Writes a document of the given pages (each A4 portrait) and answers its file name.
   std::string writePages(const std::vector<HENHMETAFILE>& pages, const std::string& name = "out.pdf");

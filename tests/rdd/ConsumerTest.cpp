@@ -8,16 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/CiRun.h"
 #include "lang/date/Dates.h"
 #include "tests/rdd/RddFixture.h"
 
 namespace xb::testing {
 namespace {
-
-bool InCi() {
-  const char* ci = std::getenv("XB_CI");
-  return ci && *ci && std::string(ci) != "0";
-}
 
 // Runs a shell command; its standard output, and its exit status in *status.
 std::string Shell(const std::string& command, int* status) {
@@ -41,7 +37,7 @@ std::string Shell(const std::string& command, int* status) {
     int probeStatus = 0;                                                      \
     Shell(probe, &probeStatus);                                                 \
     if (probeStatus != 0) {                                                   \
-      if (InCi()) FAIL() << what << " is missing (scripts/packages)";        \
+      if (RunByCi()) FAIL() << what << " is missing (scripts/packages)";        \
       GTEST_SKIP() << what << " is not installed";                           \
     }                                                                         \
   } while (0)

@@ -1,6 +1,7 @@
 // Tables shared between processes: concurrent appends locked the way programs lock them lose
 // and double nothing, a reader never sees a half-written record, and a process killed in the
 // middle of its work leaves a table that reopens consistent.
+#include <chrono>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -13,10 +14,12 @@ namespace {
 
 constexpr int kPerWriter = 10'000;
 
-// The text a record of writer `id` with sequence `seq` carries in its CHECK field.
+// The text a record of writer `id` with sequence `seq` carries in its CHECK field: all of its
+// 20 characters depend on both, so any mixture of two records shows.
 std::string CheckText(int id, int seq) {
   char text[32];
-  std::snprintf(text, sizeof text, "w%d:%06d:%02d", id, seq, (id * 31 + seq * 7) % 97);
+  std::snprintf(text, sizeof text, "w%d:%06d:%02d:%07lld", id, seq, (id * 31 + seq * 7) % 97,
+                static_cast<long long>((int64_t(seq) * 7919 + id) % 10000000));
   return text;
 }
 
@@ -113,6 +116,57 @@ TEST_F(SharedTableTest, TwoAppendersLoseNothingAndAReaderSeesNoTornRecord) {
     EXPECT_TRUE(seen.insert({id, seq}).second) << "doubled: " << id << " " << seq;
   }
   EXPECT_EQ(seen.size(), 2u * kPerWriter);
+}
+
+// A write does not reach the file in one piece: a record that spans two pages of the page cache
+// is copied in two steps, and a read does not wait for it. Record 137 of this table starts at
+// 130 + 136 x 29 = 4074 and ends past 4096.
+TEST_F(SharedTableTest, ARecordBeingRewrittenIsNeverReadHalfWritten) {
+  constexpr uint32_t kStraddling = 137;
+  // The writer rewrites for longer than the reader reads, so the reads all meet writes.
+  const auto until = [](int milliseconds) {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  };
+  {
+    WorkArea* area = Use("shared");
+    for (uint32_t n = 1; n <= kStraddling + 1; ++n) Ops(area).Append(area, true);
+    CloseCurrentArea();
+  }
+  ChildProcess writer([&](ChildProcess& self) {
+    WorkArea* area = Use("shared", true);
+    Item* text = ItemHold(nullptr);
+    Ops(area).GoTo(area, kStraddling);
+    LockRequest lock{0, kLockRecordExclusive, 0};
+    Ops(area).Lock(area, lock);
+    self.Send(lock.result);
+    const auto end = until(800);
+    for (int round = 0; std::chrono::steady_clock::now() < end; ++round) {
+      const int id = 1 + round % 2, seq = round % 2 ? 999999 : 1;  // two states that differ in every field
+      const std::string check = CheckText(id, seq);
+      NewStringCopy(*text, check.data(), static_cast<uint32_t>(check.size()));
+      Item number;
+      SetInteger(number, id, 10);
+      Put(area, 0, number);
+      SetInteger(number, seq, 10);
+      Put(area, 1, number);
+      Put(area, 2, *text);
+      Ops(area).GoCold(area);
+    }
+    self.Send(1);
+  });
+  ASSERT_EQ(writer.Receive(), 1);  // locked
+  ChildProcess reader([&](ChildProcess& self) {
+    WorkArea* area = Use("shared", true);
+    int torn = 0;
+    for (const auto end = until(300); std::chrono::steady_clock::now() < end;) {
+      Ops(area).GoTo(area, kStraddling);
+      int id = 0, seq = 0;
+      if (Inspect(area, &id, &seq) == Seen::Torn) ++torn;
+    }
+    self.Send(torn);
+  });
+  EXPECT_EQ(reader.Receive(), 0) << "records read half-written";
+  EXPECT_EQ(writer.Receive(), 1);
 }
 
 TEST_F(SharedTableTest, ProcessKilledInTheMiddleLeavesAConsistentTable) {

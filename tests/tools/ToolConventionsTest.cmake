@@ -21,8 +21,8 @@ set(cases
   "xbc||2|^$|^xbc: no source file given"
   "xbrun||2|^$|^xbrun: no source file given"
   "xbc|-o,${WORK}/two.cpp,${WORK}/ok.prg,${WORK}/broken.prg|2|^$|one source file at a time"
-  "xbc|${WORK}/nothere.prg|1|^$|nothere.prg: error: cannot read the file"
-  "xbrun|${WORK}/nothere.prg|1|^$|nothere.prg: error: cannot read the file"
+  "xbc|${WORK}/nothere.prg|1|^$|nothere.prg: error: cannot read the file \\(No such file or directory\\)"
+  "xbrun|${WORK}/nothere.prg|1|^$|nothere.prg: error: cannot read the file \\(No such file or directory\\)"
   "xbc|-o,${WORK}/broken.cpp,${WORK}/broken.prg|1|^$|broken.prg\\(2\\) error: IF without its closing statement"
   "xbrun|${WORK}/broken.prg|1|^$|broken.prg\\(2\\) error: IF without its closing statement"
   "xbrun|${WORK}/ok.prg|0|^open line$|^$")

@@ -68,5 +68,51 @@ TEST_F(CollectorTest, BoxCreationCollectsAfterEnoughGrowth) {
   EXPECT_LT(MemLiveCount(), 3 * kCollectGrowth);
 }
 
+// With much data live, collections come after as much new allocation as there is live data:
+// a program that keeps 40 MB and churns through 80 MB more is collected a few times, not once
+// per 4 MB.
+TEST_F(CollectorTest, CollectionsArePacedByTheLiveData) {
+  Item* kept = ItemHold(nullptr);
+  NewArray(*kept, 2500000, 2500000);  // 40 MB of NIL elements
+  CollectNow();
+  const uint64_t before = CollectionCount();
+  Item s;
+  for (int i = 0; i < 20000; ++i) NewString(s, 4000);  // 80 MB of garbage
+  const uint64_t collections = CollectionCount() - before;
+  EXPECT_GE(collections, 1u);
+  EXPECT_LE(collections, 3u);
+  EXPECT_LT(MemLiveCount(), 3 * 40000000);
+  ItemRelease(kept);
+}
+
+// A POLL at a loop top runs the installed poll hook every time, and the collector otherwise.
+TEST(PollTest, APollHookRunsAtEveryLoopTop) {
+  for (bool quickened : {true, false}) {
+    ModuleBuilder m("M");
+    if (!quickened) m.RunByteByByte();
+    // FOR i := 1 TO 5: NEXT
+    auto& p = m.Procedure("LOOP").Frame(0, 1);
+    Label top = p.NewLabel(), done = p.NewLabel();
+    p.Op(op::ONE).Op(op::POPLOCAL, 1).Bind(top).Op(op::POLL).Op(op::PUSHLOCAL, 1).Op(op::PUSHINT, 5).Op(op::LE).Jump(op::JUMPFALSE, done);
+    p.Op(op::PUSHLOCAL, 1).Op(op::INC).Op(op::POPLOCAL, 1).Jump(op::JUMP, top).Bind(done).Op(op::ENDPROC);
+    ModulesPrepend(&m.Build());
+    ASSERT_TRUE(VmStartup());
+    static int polls = 0;
+    polls = 0;
+    SetPollHook([] { ++polls; });
+    PushSymbol(SymbolFind("LOOP"));
+    PushNil();
+    DoProc(0);
+    EXPECT_EQ(polls, 6) << quickened;
+    SetPollHook(nullptr);
+    PushSymbol(SymbolFind("LOOP"));
+    PushNil();
+    DoProc(0);
+    EXPECT_EQ(polls, 6) << quickened;
+    VmShutdown();
+    HooksReset();
+  }
+}
+
 }  // namespace
 }  // namespace xb::testing

@@ -106,6 +106,86 @@ std::function<void()> ByReference() {
   };
 }
 
+// IF a <relation> LEN(b), IF a <relation> b[i], c := a <op> b[i], RETURN a <op> LEN(b)
+Build BranchOnLength(uint8_t relation) {
+  return [=](ModuleBuilder& m) {
+    auto& p = m.Procedure("RUN").Frame(2, 0);
+    Label no = p.NewLabel();
+    p.Op(op::PUSHLOCAL, 1).Op(op::PUSHLOCAL, 2).Op(op::LEN).Op(relation).Jump(op::JUMPFALSE, no)
+        .PushStr("y").Op(op::POPRETVAL).Op(op::ENDPROC);
+    p.Bind(no).PushStr("n").Op(op::POPRETVAL).Op(op::ENDPROC);
+  };
+}
+Build BranchOnElement(uint8_t relation) {
+  return [=](ModuleBuilder& m) {
+    auto& p = m.Procedure("RUN").Frame(3, 0);
+    Label no = p.NewLabel();
+    p.Op(op::PUSHLOCAL, 1).Op(op::PUSHLOCAL, 2).Op(op::PUSHLOCAL, 3).Op(op::ARRAYGET).Op(relation).Jump(op::JUMPFALSE, no)
+        .PushStr("y").Op(op::POPRETVAL).Op(op::ENDPROC);
+    p.Bind(no).PushStr("n").Op(op::POPRETVAL).Op(op::ENDPROC);
+  };
+}
+Build ArithOnElement(uint8_t operation) {
+  return [=](ModuleBuilder& m) {
+    m.Procedure("RUN").Frame(3, 1).Op(op::PUSHLOCAL, 1).Op(op::PUSHLOCAL, 2).Op(op::PUSHLOCAL, 3).Op(op::ARRAYGET)
+        .Op(operation).Op(op::POPLOCAL, 4).Op(op::PUSHLOCAL, 4).Op(op::POPRETVAL).Op(op::ENDPROC);
+  };
+}
+Build ArithOnLength(uint8_t operation) {
+  return [=](ModuleBuilder& m) {
+    m.Procedure("RUN").Frame(2, 0).Op(op::PUSHLOCAL, 1).Op(op::PUSHLOCAL, 2).Op(op::LEN).Op(operation)
+        .Op(op::POPRETVAL).Op(op::ENDPROC);
+  };
+}
+// RETURN a[i]
+Build Element() {
+  return [](ModuleBuilder& m) {
+    m.Procedure("RUN").Frame(2, 0).Op(op::PUSHLOCAL, 1).Op(op::PUSHLOCAL, 2).Op(op::ARRAYGET).Op(op::POPRETVAL).Op(op::ENDPROC);
+  };
+}
+// AADD(a, v) twice, then RETURN a[1] + a[2] (or the description of a failure)
+Build Append() {
+  return [](ModuleBuilder& m) {
+    m.Procedure("RUN").Frame(2, 0)
+        .Op(op::PUSHLOCAL, 1).Op(op::PUSHLOCAL, 2).Op(op::AADD).Op(op::POP)
+        .Op(op::PUSHLOCAL, 1).Op(op::PUSHLOCAL, 2).Op(op::AADD).Op(op::POP)
+        .Op(op::PUSHLOCAL, 1).Op(op::LEN).Op(op::POPRETVAL).Op(op::ENDPROC);
+  };
+}
+
+// An array of the given numbers (a NIL for each negative one); room for `spare` more.
+std::function<void()> Numbers(std::initializer_list<double> list, uint32_t spare = 0) {
+  return [values = std::vector<double>(list), spare] {
+    Item* a = PushSlot();
+    SetNil(*a);
+    const uint32_t n = static_cast<uint32_t>(values.size());
+    Item* e = NewArray(*a, n, n + spare);
+    for (double v : values) {
+      if (v < 0) SetNil(*e);
+      else if (v == int(v)) SetInteger(*e, int(v), 10);
+      else SetDouble(*e, v, 0, 1);
+      ++e;
+    }
+  };
+}
+
+// s := 0; FOR i := 1 TO limit (pushed by `push`): s := s + i; IF i == 2: limit := "x"; NEXT; RETURN s
+// (with a local limit, the loop's test finds a string after the second step)
+Build LoopTo(const std::function<void(Assembler&)>& push, bool spoil) {
+  return [=](ModuleBuilder& m) {
+    auto& p = m.Procedure("RUN").Frame(1, 2);
+    Label top = p.NewLabel(), done = p.NewLabel(), keep = p.NewLabel();
+    p.Op(op::ZERO).Op(op::POPLOCAL, 2).Op(op::ONE).Op(op::POPLOCAL, 3);
+    p.Bind(top).Op(op::POLL).Op(op::PUSHLOCAL, 3);
+    if (push) push(p); else p.Op(op::PUSHLOCAL, 1);
+    p.Op(op::LE).Jump(op::JUMPFALSE, done);
+    p.Op(op::PUSHLOCAL, 2).Op(op::PUSHLOCAL, 3).Op(op::PLUS).Op(op::POPLOCAL, 2);
+    if (spoil) p.Op(op::PUSHLOCAL, 3).Op(op::PUSHINT, 2).Op(op::EQ).Jump(op::JUMPFALSE, keep).PushStr("x").Op(op::POPLOCAL, 1).Bind(keep);
+    p.Op(op::PUSHLOCAL, 3).Op(op::INC).Op(op::POPLOCAL, 3).Jump(op::JUMP, top);
+    p.Bind(done).Op(op::PUSHLOCAL, 2).Op(op::POPRETVAL).Op(op::ENDPROC);
+  };
+}
+
 std::function<void(Assembler&)> PushInt(int v) { return [v](Assembler& p) { p.Op(op::PUSHINT, v); }; }
 std::function<void(Assembler&)> PushWord(int v) { return [v](Assembler& p) { p.Op(op::PUSHWORD, v); }; }
 std::function<void(Assembler&)> PushOp(uint8_t opcode) { return [opcode](Assembler& p) { p.Op(opcode); }; }
@@ -201,6 +281,31 @@ TEST_F(QuickenTest, FusedFormsAgreeWithByteByByteRuns) {
       {"by reference: a := a + b under SET FIXED", AddInto(), {ByReference(), Dbl(1.0, 1)}, "D0.2:2.25", {}, true},
       {"by reference: c := a + b under SET FIXED", AddIntoThird(), {Dbl(1.0, 1), Int(2), ByReference()}, "D0.2:3", {}, true},
       {"a := a + b under SET FIXED", AddInto(), {Dbl(1.25, 3), Dbl(1.0, 1)}, "D0.3:2.25", {}, true},
+      {"int < LEN(string)", BranchOnLength(op::LT), {Int(2), Str("abc")}, "C:y"},
+      {"int >= LEN(array)", BranchOnLength(op::GE), {Int(2), Numbers({1, 2, 3})}, "C:n"},
+      {"int = LEN(number): substituted", BranchOnLength(op::EQ), {Int(2), Int(5)}, "C:y E1111(N10.0:5,) E1071(N10.0:2,.T.,)", Logical(true)},
+      {"int - LEN(array)", ArithOnLength(op::MINUS), {Int(10), Numbers({1, 2, 3})}, "N10.0:7"},
+      {"double <= element", BranchOnElement(op::LE), {Dbl(2.5), Numbers({1, 3}), Int(2)}, "C:y"},
+      {"int > element", BranchOnElement(op::GT), {Int(2), Numbers({1, 3}), Int(2)}, "C:n"},
+      {"int = NIL element", BranchOnElement(op::EQ), {Int(2), Numbers({1, -1}), Int(2)}, "C:n"},
+      {"int < NIL element: substituted", BranchOnElement(op::LT), {Int(2), Numbers({1, -1}), Int(2)}, "C:y E1073(N10.0:2,NIL,)", Logical(true)},
+      {"element beyond the array: abandoned", BranchOnElement(op::LT), {Int(2), Numbers({1}), Int(2)}, "NIL E1132()", Logical(true)},
+      {"double + element", ArithOnElement(op::PLUS), {Dbl(0.25), Numbers({1, 2.5}), Int(2)}, "D0.2:2.75"},
+      {"int - element", ArithOnElement(op::MINUS), {Int(5), Numbers({1, 3}), Int(2)}, "N10.0:2"},
+      {"int + element by a double index", ArithOnElement(op::PLUS), {Int(5), Numbers({1, 3}), Dbl(2.0)}, "N10.0:8"},
+      {"element", Element(), {Numbers({7, 8}), Int(1)}, "N10.0:7"},
+      {"element of a string: substituted", Element(), {Str("ab"), Int(1)}, "N3.0:7 E1068(C:ab,N10.0:1,)", Number(7)},
+      {"append within the capacity", Append(), {Numbers({1}, 8), Int(4)}, "N10.0:3"},
+      {"append beyond the capacity", Append(), {Numbers({1}), Int(4)}, "N10.0:3"},
+      {"append a memo string", Append(), {Numbers({1}, 8), Memo("m")}, "N10.0:3"},
+      {"append to a number: substituted", Append(), {Int(1), Int(4)},
+       "N3.0:7 E1123(N10.0:1,N10.0:4,) E1123(N10.0:1,N10.0:4,) E1111(N10.0:1,)", Number(7)},
+      {"append to a number: abandoned", Append(), {Int(1), Int(4)}, "NIL E1123(N10.0:1,N10.0:4,)"},
+      {"FOR to PUSHWORD", LoopTo(PushWord(4), false), {}, "N10.0:10"},
+      {"FOR to PUSHDBL", LoopTo(PushDouble(3.5, 1), false), {}, "N10.0:6"},
+      {"FOR to ONE", LoopTo(PushOp(op::ONE), false), {}, "N10.0:1"},
+      {"FOR whose limit becomes a string: substituted .F.", LoopTo({}, true), {Int(10)}, "N10.0:3 E1074(N10.0:3,C:x,)",
+       Logical(false)},
       {"FOR up", Loop(false), {Int(1), Int(10)}, "N10.0:55"},
       {"FOR up to a double limit", Loop(false), {Int(1), Dbl(3.5)}, "N10.0:6"},
       {"FOR down", Loop(true), {Int(4), Int(1)}, "N10.0:10"},

@@ -76,6 +76,25 @@ TEST_F(CaretTest, TheCaretBlinksWithTheBlinkTime) {
   EXPECT_EQ(marked(), 10) << "blink time 0: steady";
 }
 
+// A window that paints where the caret is (a sibling created over its owner) paints over
+// pixels the caret had inverted; erasing the caret afterwards must not invert that window's
+// pixels. The caret keeps off the pixels of open window DCs, so it leaves no trace.
+TEST_F(CaretTest, PaintingOverTheCaretLeavesNoTraceWhenItGoes) {
+  CreateCaret(pad, HBITMAP{}, 2, 10);
+  SetCaretPos(30, 10);
+  ShowCaret(pad);
+  EXPECT_EQ(marked(), 20);
+  HWND cover = child("cover", form, 20, 20, 100, 50);  // the pad's place, above it
+  headless::ProcessMessages();
+  DestroyCaret();
+  headless::ProcessMessages();
+  auto px = headless::WindowPixels(cover, true);
+  int traces = 0;
+  for (int y = 0; y < px->height(); ++y)
+    for (int x = 0; x < px->width(); ++x) traces += px->pixel(x, y) != background;
+  EXPECT_EQ(traces, 0);
+}
+
 TEST_F(CaretTest, RepaintsOfTheOwnerAndItsParentKeepItIntact) {
   CreateCaret(pad, HBITMAP{}, 1, 10);
   SetCaretPos(30, 10);

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/CiRun.h"
 #include "win/Headless.h"
 #include "win/Print.h"
 #include "win/Windows.h"
@@ -119,7 +120,7 @@ class PrintTest : public ::testing::Test {
   }
   void SetUp() override {
     if (!ready) {
-      if (std::getenv("CI")) FAIL() << "cups could not be started (scripts/packages: cups)";
+      if (xb::testing::RunByCi()) FAIL() << "cups could not be started (scripts/packages: cups)";
       GTEST_SKIP() << "cups is not installed or did not start";
     }
     ::setenv("CUPS_SERVER", socket.c_str(), 1);

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/CiRun.h"
 #include "win/Windows.h"
 #include "win/kernel/DocumentTypes.h"
 
@@ -177,7 +178,7 @@ TEST_F(RegistryTest, ExecLinesQuoteTheProgramAndPassTheFile) {
 
 TEST_F(RegistryTest, DocumentTypesBecomeTheDesktopsRegistrations) {
   if (!installed("xdg-mime") || !installed("update-mime-database") || !installed("update-desktop-database")) {
-    if (std::getenv("CI")) FAIL() << "xdg-utils, shared-mime-info and desktop-file-utils are needed";
+    if (xb::testing::RunByCi()) FAIL() << "xdg-utils, shared-mime-info and desktop-file-utils are needed";
     GTEST_SKIP() << "the desktop's tools are not installed";
   }
   registerDocument("fac", "Factura de Ñandú & Cía", "/opt/mis programas/factura");

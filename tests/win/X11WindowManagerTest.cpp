@@ -6,6 +6,7 @@
 // following a click.
 #include <sys/types.h>
 
+#include "tests/support/CiRun.h"
 #include "WinTestSupport.h"
 #include "XvfbServer.h"
 
@@ -42,7 +43,7 @@ std::string findProgram(const char* name) {
 #define XB_REQUIRE_PROGRAM(path, name)                                                    \
   do {                                                                                    \
     if ((path).empty()) {                                                                 \
-      if (std::getenv("CI")) FAIL() << name << " is not installed (scripts/packages)";     \
+      if (xb::testing::RunByCi()) FAIL() << name << " is not installed (scripts/packages)";     \
       GTEST_SKIP() << name << " is not installed";                                        \
     }                                                                                     \
   } while (0)

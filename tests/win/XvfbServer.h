@@ -17,6 +17,7 @@
 #include <cstring>
 #include <poll.h>
 #include <string>
+#include "tests/support/CiRun.h"
 
 #define XB_REQUIRE_XVFB(binary)                                                                \
   do {                                                                                         \
@@ -29,11 +30,7 @@ namespace wintest {
 
 class XvfbServer {
  public:
-  // Whether the run is CI's (.ci/run sets XB_CI; "0" or empty counts as unset).
-  static bool requiredByCi() {
-    const char* ci = std::getenv("XB_CI");
-    return ci && *ci && std::strcmp(ci, "0") != 0;
-  }
+  static bool requiredByCi() { return xb::testing::RunByCi(); }
 
   static std::string findBinary() {
     const char* path = std::getenv("PATH");

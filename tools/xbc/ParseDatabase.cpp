@@ -2,7 +2,7 @@
 // (DBUSEAREA, DBSELECTAREA, DBEVAL, __DBLOCATE ...), with code blocks for the conditions and
 // the scope clauses FOR, WHILE, NEXT, RECORD, REST and ALL where the command takes them.
 //
-//   USE [file [ALIAS a] [NEW] [SHARED|EXCLUSIVE] [READONLY] [VIA driver]]
+//   USE [file [ALIAS a] [NEW] [SHARED|EXCLUSIVE] [READONLY] [VIA driver] [INDEX files]]
 //   SELECT n|alias|(expr)      CLOSE [ALL|DATABASES|alias]      APPEND BLANK
 //   REPLACE f WITH v [, f2 WITH v2] [scope]    DELETE [scope]    RECALL [scope]
 //   PACK   ZAP   GO|GOTO TOP|BOTTOM|n   SKIP [n] [ALIAS a]   LOCATE [scope]   CONTINUE
@@ -212,8 +212,12 @@ Stmt* DatabaseCommands::Use() {
   Expr* via = Nil();
   Expr* shared = Nil();
   bool isNew = false, readOnly = false;
+  std::vector<Expr*> indexes;
   while (!p_.AtLineEnd()) {
-    if (p_.AcceptWord("ALIAS")) alias = NameArgument();
+    if (p_.AcceptWord("INDEX")) {
+      do indexes.push_back(NameArgument());
+      while (p_.Accept(Tok::Comma));
+    } else if (p_.AcceptWord("ALIAS")) alias = NameArgument();
     else if (p_.AcceptWord("NEW")) isNew = true;
     else if (p_.AcceptWord("SHARED")) shared = Logical(true);
     else if (p_.AcceptWord("EXCLUSIVE")) shared = Logical(false);
@@ -221,7 +225,14 @@ Stmt* DatabaseCommands::Use() {
     else if (p_.AcceptWord("VIA")) via = NameArgument();
     else p_.Unexpected();
   }
-  return Statement(Call("DBUSEAREA", {Logical(isNew), via, file, alias, shared, Logical(readOnly)}));
+  std::vector<Expr*> calls = {Call("DBUSEAREA", {Logical(isNew), via, file, alias, shared, Logical(readOnly)})};
+  // The indexes open in the new area when the table opened.
+  for (Expr* index : indexes) {
+    Expr* open = New(Ex::IIf);
+    open->args = {Call("USED"), Call("DBSETINDEX", {index}), Nil()};
+    calls.push_back(open);
+  }
+  return Statement(calls);
 }
 
 Stmt* DatabaseCommands::Select() {

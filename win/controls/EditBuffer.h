@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Assert.h"
+
 namespace win::controls {
 
 class EditBuffer {
@@ -21,8 +23,14 @@ class EditBuffer {
 
   const std::string& text() const { return text_; }
   size_t size() const { return text_.size(); }
-  size_t anchor() const { return anchor_; }
-  size_t caret() const { return caret_; }
+  size_t anchor() const {
+    XB_ASSERT(anchor_ <= text_.size());
+    return anchor_;
+  }
+  size_t caret() const {
+    XB_ASSERT(caret_ <= text_.size());
+    return caret_;
+  }
   size_t selStart() const { return anchor_ < caret_ ? anchor_ : caret_; }
   size_t selEnd() const { return anchor_ < caret_ ? caret_ : anchor_; }
   bool hasSelection() const { return anchor_ != caret_; }

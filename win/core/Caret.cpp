@@ -5,9 +5,14 @@
 // inverted; the caret is drawn only while it exists, is not hidden (hideLevel 0) and is in
 // the visible phase of its blink. Erasing inverts the same pixels again, so anything that is
 // about to move or repaint the owner's pixels erases the caret first (BeginPaint, geometry
-// changes, destruction).
+// changes, destruction), and no window DC that may draw over those pixels is open while the
+// caret is drawn: opening one erases the caret, releasing the last one draws it again.
 #include "win/Caret.h"
 
+#include "base/Assert.h"
+#include <algorithm>
+
+#include "win/DeviceContext.h"
 #include "win/Rect.h"
 #include "win/SystemMetrics.h"
 #include "win/core/Internal.h"
@@ -27,6 +32,36 @@ void invert(Surface& s, const Region& area) {
     }
 }
 
+#if XB_ASSERTIONS
+std::vector<uint32_t> pixelsUnder(const Surface& s, const Region& area) {
+  std::vector<uint32_t> out;
+  for (const RECT& r : area.rects())
+    for (int y = r.top; y < r.bottom; ++y) out.insert(out.end(), s.row(y) + r.left, s.row(y) + r.right);
+  return out;
+}
+#endif
+
+// The caret is drawn exactly while it holds a surface and a non-empty inverted area; while
+// drawn, nobody else has changed those pixels (else erasing would not restore the picture).
+[[maybe_unused]] bool caretConsistent(const CaretState& c) {
+  if (c.drawn != (c.surface != nullptr) || c.drawn == c.drawnArea.empty()) return false;
+#if XB_ASSERTIONS
+  if (c.drawn && pixelsUnder(*c.surface, c.drawnArea) != c.drawnPixels) return false;
+#endif
+  return true;
+}
+
+// Whether a live window DC may draw over `area` of `surface`.
+bool coveredByDc(const CaretState& c, const Surface* surface, const Region& area) {
+  for (HDC h : c.windowDcs) {
+    const DeviceContext* dc = DeviceContextOf(h);
+    if (!dc || dc->surface.get() != surface) continue;
+    for (const RECT& r : area.rects())
+      if (dc->visible.intersects(r)) return true;
+  }
+  return false;
+}
+
 void markDirty(const CaretState& c) {
   Window* w = W(c.owner);
   Window* root = w ? RootOf(w) : nullptr;
@@ -35,6 +70,7 @@ void markDirty(const CaretState& c) {
 
 void erase() {
   CaretState& c = C();
+  XB_ASSERT(caretConsistent(c));
   if (!c.drawn) return;
   if (c.surface) invert(*c.surface, c.drawnArea);
   markDirty(c);
@@ -45,6 +81,7 @@ void erase() {
 
 void draw() {
   CaretState& c = C();
+  XB_ASSERT(caretConsistent(c));
   if (c.drawn || !c.owner || c.hideLevel > 0 || !c.blinkOn) return;
   Window* w = W(c.owner);
   Window* root = w ? RootOf(w) : nullptr;
@@ -54,11 +91,14 @@ void draw() {
   OffsetRect(&r, o.x + w->client.left, o.y + w->client.top);
   Region area = VisibleRegion(w, true);
   area.intersect(r);
-  if (area.empty()) return;
+  if (area.empty() || coveredByDc(c, root->surface.get(), area)) return;
   invert(*root->surface, area);
   c.drawn = true;
   c.surface = root->surface;
   c.drawnArea = std::move(area);
+#if XB_ASSERTIONS
+  c.drawnPixels = pixelsUnder(*c.surface, c.drawnArea);
+#endif
   markDirty(c);
 }
 
@@ -95,6 +135,20 @@ void CaretBeforeGeometryChange(HWND hwnd) {
 
 void CaretWindowGone(HWND hwnd) {
   if (StateExists() && C().owner == hwnd) DestroyCaret();
+}
+
+void CaretDcOpened(HDC hdc) {
+  CaretState& c = C();
+  c.windowDcs.push_back(hdc);
+  if (c.drawn && coveredByDc(c, c.surface.get(), c.drawnArea)) erase();
+}
+
+void CaretDcReleased(HDC hdc) {
+  CaretState& c = C();
+  auto it = std::find(c.windowDcs.begin(), c.windowDcs.end(), hdc);
+  if (it == c.windowDcs.end()) return;
+  c.windowDcs.erase(it);
+  draw();
 }
 
 }  // namespace win::core

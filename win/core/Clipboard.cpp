@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/Assert.h"
 #include "base/Cp1252.h"
 #include "win/core/Internal.h"
 
@@ -19,6 +20,15 @@ namespace {
 bool isText(UINT f) { return f == CF_TEXT || f == CF_OEMTEXT || f == CF_UNICODETEXT; }
 
 ClipboardState& C() { return S().clipboard; }
+
+// The first invariant: no format has two entries.
+[[maybe_unused]] bool onePerFormat() {
+  const auto& es = C().entries;
+  for (size_t a = 0; a < es.size(); ++a)
+    for (size_t b = a + 1; b < es.size(); ++b)
+      if (es[a].format == es[b].format) return false;
+  return true;
+}
 
 ClipboardState::Entry* find(UINT format) {
   for (auto& e : C().entries)
@@ -153,6 +163,7 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL block) {
       if (const auto* e = find(f); e && e->synthesized) drop(f);
   drop(format);
   c.entries.push_back({format, block, false});
+  XB_ASSERT(onePerFormat());
   c.changed = true;
   return block;
 }
@@ -167,6 +178,7 @@ HGLOBAL GetClipboardData(UINT format) {
   if (!t) return HGLOBAL{};
   const HGLOBAL h = textBlock(format, cp1252Of(*t));
   c.entries.push_back({format, h, true});
+  XB_ASSERT(onePerFormat());
   return h;
 }
 

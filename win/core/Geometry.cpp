@@ -8,6 +8,7 @@
 // size (DefWindowProc turns the others into WM_MOVE / WM_SIZE).
 #include <algorithm>
 
+#include "base/Assert.h"
 #include "win/Paint.h"
 #include "win/Rect.h"
 #include "win/core/Internal.h"
@@ -51,7 +52,9 @@ RECT clientInParent(const Window* w) {
 
 bool BackendEcho() { return g_echo; }
 
-void MoveInZOrder(Window* w, HWND after) {
+namespace {
+
+void reorder(Window* w, HWND after) {
   Window* parent = w->parent;
   if (!parent) return;
   auto& list = parent->children;
@@ -78,6 +81,13 @@ void MoveInZOrder(Window* w, HWND after) {
     return;
   }
   if (top && after != HWND_BOTTOM) raiseOwned(w);
+}
+
+}  // namespace
+
+void MoveInZOrder(Window* w, HWND after) {
+  reorder(w, after);
+  XB_ASSERT(WindowTreeHolds());
 }
 
 Window* DeepestChildAt(Window* w, POINT screen, bool skipDisabled) {

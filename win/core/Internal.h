@@ -95,6 +95,10 @@ void ResetCursors();
 bool CaretHideForPaint(HWND hwnd);
 void CaretBeforeGeometryChange(HWND hwnd);
 void CaretWindowGone(HWND hwnd);
+// A DC on a window's surface opens: the caret is erased where the DC may draw (it is redrawn
+// when the DC is released), so nobody paints over inverted pixels.
+void CaretDcOpened(HDC hdc);
+void CaretDcReleased(HDC hdc);
 
 // SystemClassList.cpp
 void RegisterSystemClasses();

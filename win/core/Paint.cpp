@@ -48,12 +48,15 @@ HDC makeWindowDc(Window* w, DcKind kind) {
   const POINT o = WindowOriginInRoot(w);
   dc->origin = client ? POINT{o.x + w->client.left, o.y + w->client.top} : o;
   dc->visible = VisibleRegion(w, client);
-  return AddDeviceContext(std::move(dc));
+  const HDC hdc = AddDeviceContext(std::move(dc));
+  CaretDcOpened(hdc);
+  return hdc;
 }
 
 void releaseDc(HDC hdc) {
   std::unique_ptr<DeviceContext> dc = RemoveDeviceContext(hdc);
   if (!dc || dc->kind == DcKind::Screen || dc->kind == DcKind::Memory) return;
+  CaretDcReleased(hdc);
   if (Window* w = W(dc->window))
     if (Window* root = RootOf(w))
       if (root->surface == dc->surface) MarkDirty(root, dc->visible.bounds());

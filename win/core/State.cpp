@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +155,22 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = W(hwnd);
   if (!w || !w->proc) return 0;
   return w->proc(hwnd, msg, wParam, lParam);
+}
+
+bool WindowTreeHolds() {
+  State& s = S();
+  if (!s.desktop || s.desktop->parent || W(s.desktop->handle, s) != s.desktop) return false;
+  size_t reached = 0;
+  bool holds = true;
+  ForEachInTree(s.desktop, [&](Window* w) {
+    ++reached;
+    if (W(w->handle, s) != w || (w->surface && !IsTopLevel(w))) holds = false;
+    for (const Window* c : w->children)
+      if (c->parent != w || std::count(w->children.begin(), w->children.end(), c) != 1) holds = false;
+  });
+  size_t live = 0;
+  s.windows.forEach([&](Window&) { ++live; });
+  return holds && reached == live;
 }
 
 Window* RootOf(Window* w) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Assert.h"
 #include "win/GlobalMemory.h"
 #include "win/HandleTable.h"
 #include "win/Region.h"
@@ -160,6 +161,10 @@ struct CaretState {
   std::shared_ptr<Surface> surface;
   Region drawnArea;          // surface pixels inverted while drawn
   UINT blinkMs = 530;
+  std::vector<HDC> windowDcs;  // live DCs on window surfaces: the caret keeps off their pixels
+#if XB_ASSERTIONS
+  std::vector<uint32_t> drawnPixels;  // what drawing left under drawnArea, to check erasing
+#endif
 };
 
 struct State {
@@ -210,6 +215,12 @@ RECT WindowRectOnScreen(const Window* w);
 RECT ClientRectOnScreen(const Window* w);
 // Offset of the window's top-left corner inside its top-level window's surface.
 POINT WindowOriginInRoot(const Window* w);
+
+// Whether the invariants at the top of this file hold for the whole tree: every window under
+// the desktop is the live window of its handle and a child of exactly its parent, every live
+// window but the desktop is in its parent's list once, and only top-level windows own a
+// surface. A walk of every window: for XB_ASSERT where the tree changes.
+bool WindowTreeHolds();
 
 // Windows of the tree, pre-order, the window itself first.
 template <class F>

@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include "base/Assert.h"
 #include "win/Menu.h"
 #include "win/Paint.h"
 #include "win/Rect.h"
@@ -101,6 +102,7 @@ void release(HWND hwnd) {
   w->cls->windows--;
   SetRoute(hwnd, nullptr);
   s.windows.remove(hwnd.value());
+  XB_ASSERT(WindowTreeHolds());
 }
 
 void destroyTree(HWND hwnd) {
@@ -137,6 +139,7 @@ void Reparent(Window* w, Window* newParent) {
     SyncSurfaceSize(w);
     s.backend->windowCreated(*w);
   }
+  XB_ASSERT(WindowTreeHolds());
 }
 
 void DestroyAllWindows() {
@@ -197,6 +200,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   w->handle = hwnd;
   SetRoute(hwnd, w->queue);
   insertNew(parent, w);
+  XB_ASSERT(WindowTreeHolds());
   w->client = RECT{0, 0, width, height};
   if (topLevel) {
     SyncSurfaceSize(w);
