@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdio>
 
+#include "base/Assert.h"
+
 #include "vm/Activation.h"
 #include "vm/Arithmetic.h"
 #include "vm/Calls.h"
@@ -148,6 +150,20 @@ uint16_t Run(const uint8_t* const pcode, ModuleSymbol* table, QuickCode* quick) 
   uint16_t status = 0;
 
 #define DISPATCH() goto* (kQuick ? QuickEntry(bias, pc) : labels[*pc])
+  // The local and the static whose number is the u16 operand at pc + at: a local lies in the
+  // running frame, below the stack top; statics count from 1.
+#define LOCAL(at)                                                     \
+  (*({                                                                \
+    Item* const local_ = fp + 1 + ReadU16(pc + (at));                 \
+    XB_ASSERT(local_ > fp + 1 && local_ <= sp);                       \
+    local_;                                                           \
+  }))
+#define STATIC(at)                                                    \
+  (*({                                                                \
+    const uint16_t static_ = ReadU16(pc + (at));                      \
+    XB_ASSERT(StaticsBase && static_ >= 1);                           \
+    StaticsBase + static_ - 1;                                        \
+  }))
 #define SAVE() (StackTop = sp, PcodePointer = pc)
 #define LOAD() (sp = StackTop, pc = PcodePointer)
 #define PUSH_SLOT() (sp < limit ? ++sp : (SAVE(), InternalError(667), sp))
@@ -173,6 +189,7 @@ uint16_t Run(const uint8_t* const pcode, ModuleSymbol* table, QuickCode* quick) 
     SetNil(*StackBase);                                                                                 \
     SaveCallerState(fp);                                                                                \
     StartCallee(fp, frame, n);                                                                          \
+    XB_ASSERT(ActivationTop < Activations + kMaxActivations);                                           \
     *ActivationTop++ = Activation{pc + 3, quick, table, fp, StaticsBase, LocalsFrameIndex, kind, tail}; \
   } while (0)
   // What Execute does on entry, for the callee: its module table, depth and pcode.
@@ -264,6 +281,7 @@ leave:
   // what Execute does on leaving, then the rest of the call sequence, then the caller goes on
   // after its call instruction with the call's status.
 ret: __attribute__((unused)); {
+  XB_ASSERT(ActivationTop > base && fp == CurrentFrame);
   const Activation a = *--ActivationTop;
   RecoveryDropFrom(ExecDepth);
   --ExecDepth;
@@ -326,7 +344,7 @@ fast_POLL:
 
 fast_PUSHLOCAL: {
   const uint16_t n = ReadU16(pc + 1);
-  Item* v = fp + 1 + n;
+  Item* v = &LOCAL(1);
   // PUSHLOCAL n, INC, POPLOCAL n is a local's ++ (the step of a FOR loop): done in place.
   if (pc[3] == op::INC && v->type == kInteger && pc[4] == op::POPLOCAL && ReadU16(pc + 5) == n &&
       v->value.integer != INT32_MAX && sp < limit) {
@@ -341,7 +359,7 @@ fast_PUSHLOCAL: {
 }
 
 fast_POPLOCAL: {
-  Item* local = fp + 1 + ReadU16(pc + 1);
+  Item* local = &LOCAL(1);
   if (IsRef(*local) || sp->type == kMemo) goto generic;
   *local = *sp--;
   pc += 3;
@@ -349,7 +367,7 @@ fast_POPLOCAL: {
 }
 
 fast_PUSHSTATIC: {
-  const Item* v = StaticsBase + ReadU16(pc + 1) - 1;
+  const Item* v = &STATIC(1);
   pc += 3;
   Item* slot = PUSH_SLOT();
   *slot = IsRef(*v) ? Deref(*v) : *v;
@@ -357,7 +375,7 @@ fast_PUSHSTATIC: {
 }
 
 fast_POPSTATIC: {
-  Item* v = StaticsBase + ReadU16(pc + 1) - 1;
+  Item* v = &STATIC(1);
   if (IsRef(*v) || sp->type == kMemo) goto generic;
   *v = *sp--;
   pc += 3;
@@ -673,7 +691,7 @@ fast_AADD: {
   // test branches instead of selecting, so the next dispatch never waits for its operands.
   //
   // The second operand r, pushed by the instructions at pc + 3 (the last two may fall back):
-#define SECOND_L() const Item& r = fp[1 + ReadU16(pc + 4)]
+#define SECOND_L() const Item& r = LOCAL(4)
 #define SECOND_K1()                     \
   Item rv;                              \
   SetInteger(rv, pc[3] == op::ONE, 10); \
@@ -689,26 +707,36 @@ fast_AADD: {
 #define SECOND_N()                                                                \
   Item rv;                                                                        \
   {                                                                               \
-    const Item& counted = fp[1 + ReadU16(pc + 4)];                                \
+    const Item& counted = LOCAL(4);                                \
     if (IsString(counted)) SetInteger(rv, int32_t(StringLength(counted)), 10);    \
     else if (IsArray(counted)) SetInteger(rv, int32_t(ArrayLength(counted)), 10); \
     else goto fast_PUSHLOCAL;                                                     \
   }                                                                               \
   const Item& r = rv
 #define SECOND_E()                                                                       \
-  const Item& array = fp[1 + ReadU16(pc + 4)];                                           \
-  const Item& index = fp[1 + ReadU16(pc + 7)];                                           \
+  const Item& array = LOCAL(4);                                           \
+  const Item& index = LOCAL(7);                                           \
   if (!IsArray(array) || index.type != kInteger) goto fast_PUSHLOCAL;                    \
   if (uint32_t(index.value.integer) - 1 >= ArrayLength(array)) goto fast_PUSHLOCAL;      \
   const Item& r = ArrayItems(array)[index.value.integer - 1]
   // The forms of every second operand: X(kind, its size in bytes, the Items its instructions push).
 #define SECOND_KINDS(X, ...) \
   X(__VA_ARGS__, L, 3, 2) X(__VA_ARGS__, K1, 1, 2) X(__VA_ARGS__, K3, 3, 2) X(__VA_ARGS__, K11, 11, 2) X(__VA_ARGS__, N, 4, 2) X(__VA_ARGS__, E, 7, 3)
+  // A test's JUMPFALSE: on past it, or to its target (two dispatches, so that each is predicted).
+#define BRANCH(holds, size)                          \
+  do {                                               \
+    if (holds) {                                     \
+      pc += 7 + (size);                              \
+      DISPATCH();                                    \
+    }                                                \
+    pc += 7 + (size) + ReadI16(pc + 5 + (size));     \
+    DISPATCH();                                      \
+  } while (0)
   // Integers compare as integers, anything else with a double as doubles (as NUMBER_COMPARE).
 #define LOCAL_TEST(cmp, second, size, room)                                                 \
   do {                                                                                      \
     if (limit - sp < (room)) goto fast_PUSHLOCAL;                                           \
-    const Item& l = fp[1 + ReadU16(pc + 1)];                                                \
+    const Item& l = LOCAL(1);                                                \
     second();                                                                               \
     bool holds;                                                                             \
     if (l.type == kInteger) {                                                               \
@@ -722,12 +750,7 @@ fast_AADD: {
     } else {                                                                                \
       goto fast_PUSHLOCAL;                                                                  \
     }                                                                                       \
-    if (holds) {                                                                            \
-      pc += 7 + (size);                                                                     \
-      DISPATCH();                                                                           \
-    }                                                                                       \
-    pc += 7 + (size) + ReadI16(pc + 5 + (size));                                            \
-    DISPATCH();                                                                             \
+    BRANCH(holds, size);                                                                    \
   } while (0)
 #define TEST_FORM(rel, cmp, kind, size, room)  \
   fused_TEST_##rel##_##kind:                   \
@@ -751,7 +774,7 @@ fast_AADD: {
 #define LOCAL_ARITH(op, second, size, room, target, finish)                                      \
   do {                                                                                           \
     if (limit - sp < (room)) goto fast_PUSHLOCAL;                                                \
-    const Item& l = fp[1 + ReadU16(pc + 1)];                                                     \
+    const Item& l = LOCAL(1);                                                     \
     second();                                                                                    \
     if (l.type == kInteger && r.type == kInteger) {                                              \
       const int64_t result = int64_t(l.value.integer) op r.value.integer;                        \
@@ -778,7 +801,7 @@ fast_AADD: {
   } while (0)
   // ARITH stores into POPLOCAL's local (unless it holds a reference); PUSHARITH pushes.
 #define LOCAL_TARGET(size) *({                                     \
-    Item* const local = fp + 1 + ReadU16(pc + 5 + (size));        \
+    Item* const local = &LOCAL(5 + (size));        \
     if (IsRef(*local)) goto fast_PUSHLOCAL;                        \
     local;                                                         \
   })
@@ -803,8 +826,8 @@ fast_AADD: {
   SECOND_KINDS(ARITH_FORM, MINUS, -)
 
 fused_PUSHELEMENT: {
-  const Item& array = fp[1 + ReadU16(pc + 1)];
-  const Item& index = fp[1 + ReadU16(pc + 4)];
+  const Item& array = LOCAL(1);
+  const Item& index = LOCAL(4);
   if (limit - sp < 2 || !IsArray(array) || index.type != kInteger) goto fast_PUSHLOCAL;
   const uint32_t i = static_cast<uint32_t>(index.value.integer) - 1;
   if (i >= ArrayLength(array)) goto fast_PUSHLOCAL;
@@ -815,8 +838,8 @@ fused_PUSHELEMENT: {
 
 fused_APPEND: {
   // Within the capacity (as AADD's fast path); the value is discarded by the POP.
-  const Item& array = fp[1 + ReadU16(pc + 1)];
-  const Item& value = fp[1 + ReadU16(pc + 4)];
+  const Item& array = LOCAL(1);
+  const Item& value = LOCAL(4);
   if (limit - sp < 2 || !IsArray(array) || IsRef(value) || value.type == kMemo) goto fast_PUSHLOCAL;
   HeapBox* const box = array.value.box;
   if (box->length >= box->capacity) goto fast_PUSHLOCAL;
@@ -827,7 +850,7 @@ fused_APPEND: {
 
 fused_PUSHSYMLOCAL: {
   if (limit - sp < 2) goto fast_PUSHSYM;
-  const Item& v = fp[1 + ReadU16(pc + 4)];
+  const Item& v = LOCAL(4);
   SetSymbolItem(sp[1], ReadModuleSymbol(pc + 1, table));
   sp[2] = IsRef(v) ? Deref(v) : v;
   sp += 2;
@@ -838,7 +861,7 @@ fused_PUSHSYMLOCAL: {
   // The step of a FOR loop: the local, an integer short of the limit of its type, in place.
 #define STEP(op, last)                                                                       \
   do {                                                                                       \
-    Item& v = fp[1 + ReadU16(pc + 1)];                                                       \
+    Item& v = LOCAL(1);                                                       \
     if (v.type != kInteger || v.value.integer == (last) || sp >= limit) goto fast_PUSHLOCAL; \
     op v.value.integer;                                                                      \
     pc += 10 + ReadI16(pc + 8);                                                              \
@@ -855,7 +878,7 @@ fused_STEP_DEC:
   // do goes on as the plain POLL or as the test's first instruction.
 #define FOR_LOOP(op, last, cmp, second, size, room)                                            \
   do {                                                                                         \
-    Item& v = fp[1 + ReadU16(pc + 1)];                                                         \
+    Item& v = LOCAL(1);                                                         \
     if (v.type != kInteger || v.value.integer == (last) || limit - sp < (room)) goto fast_PUSHLOCAL; \
     const int32_t counter = v.value.integer op 1;                                              \
     v.value.integer = counter;                                                                 \
@@ -867,12 +890,7 @@ fused_STEP_DEC:
     if (r.type == kInteger) holds = counter cmp r.value.integer;                               \
     else if (r.type == kDouble) holds = double(counter) cmp r.value.number;                    \
     else goto fast_PUSHLOCAL;                                                                  \
-    if (holds) {                                                                               \
-      pc += 7 + (size);                                                                        \
-      DISPATCH();                                                                              \
-    }                                                                                          \
-    pc += 7 + (size) + ReadI16(pc + 5 + (size));                                               \
-    DISPATCH();                                                                                \
+    BRANCH(holds, size);                                                                       \
   } while (0)
 #define FOR_LOOP_FORM(name, op, last, cmp, kind, size, room) \
   fused_FORLOOP_##name##_##kind:                             \
@@ -883,7 +901,7 @@ fused_STEP_DEC:
   SECOND_KINDS(FOR_LOOP_FORM, DEC_GE, -, INT32_MIN, >=)
 
 fused_RETURNLOCAL: {
-  const Item& v = fp[1 + ReadU16(pc + 1)];
+  const Item& v = LOCAL(1);
   if (sp >= limit || IsRef(v) || v.type == kMemo || IsRef(*StackBase)) goto fast_PUSHLOCAL;
   *StackBase = v;
   goto fast_ENDPROC;
@@ -900,6 +918,7 @@ fused_RETURNLOCAL: {
   XB_FUSED_FORMS(FUSED_LINE_TWIN)
   XB_LINE_PREFIXED(PLAIN_LINE_TWIN)
 
+#undef BRANCH
 #undef SECOND_L
 #undef SECOND_K1
 #undef SECOND_K3
@@ -921,6 +940,8 @@ fused_RETURNLOCAL: {
 #undef LINE_TWIN
 #undef FUSED_LINE_TWIN
 #undef PLAIN_LINE_TWIN
+#undef LOCAL
+#undef STATIC
 #undef DISPATCH
 #undef SAVE
 #undef LOAD

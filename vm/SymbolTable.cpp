@@ -338,6 +338,7 @@ void SymbolTableFree() {
 
 size_t SymbolIndexCount() { return nameIndex.count; }
 size_t SymbolIndexCapacity() { return nameIndex.capacity; }
+const char* SymbolIndexName(size_t i) { return nameIndex.items[i]->name; }
 
 // The table that pcode compiled at run time runs with: it has no records of its own.
 ModuleSymbol* GlobalModuleTable() { return emptyTable; }

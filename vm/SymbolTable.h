@@ -52,5 +52,7 @@ void SymbolTableFree();
 // Index statistics, for tests.
 size_t SymbolIndexCount();
 size_t SymbolIndexCapacity();
+// The name of index entry i (0-based, below SymbolIndexCount), in index order.
+const char* SymbolIndexName(size_t i);
 
 }  // namespace xb

@@ -265,9 +265,9 @@ bool EmfTranslator::DrawImage(const EmfRecordView& r, int32_t x, int32_t y, int3
   }
   const std::string_view name = TPdfDoc::ImageName(*image);
   Line("q");
-  AppendPdfNumber(*out_, cx / kUnitsPerPoint);
+  AppendPdfNumber(*out_, Lx(cx));
   out_->append(" 0 0 ");
-  AppendPdfNumber(*out_, -cy / kUnitsPerPoint);
+  AppendPdfNumber(*out_, -Ly(cy));
   out_->push_back(' ');
   AppendPdfPair(*out_, X(x), Y(y));
   out_->append(" cm");

@@ -128,9 +128,9 @@ bool EmfTranslator::SelectClipRegion(const EmfRecordView& r) {
   for (DWORD i = 0; i < count; ++i) {
     RECTL q;
     r.Get(16 + 32 + size_t{16} * i, &q);
-    AppendPdfPair(step, q.left / kUnitsPerPoint, h - q.top / kUnitsPerPoint);
+    AppendPdfPair(step, place_.originX + Lx(q.left), h - (place_.originY + Ly(q.top)));
     step.push_back(' ');
-    AppendPdfPair(step, (double(q.right) - q.left) / kUnitsPerPoint, (double(q.top) - q.bottom) / kUnitsPerPoint);
+    AppendPdfPair(step, Lx(double(q.right) - q.left), Ly(double(q.top) - q.bottom));
     step.append(" re");
     step.append(kPdfEol);
   }

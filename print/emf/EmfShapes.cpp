@@ -42,7 +42,7 @@ void AppendPoint(std::string& out, double x, double y, std::string_view op) {
 void EmfTranslator::AppendRect(std::string& out, double left, double top, double right, double bottom) {
   AppendPdfPair(out, X(left), Y(top));
   out.push_back(' ');
-  AppendPdfPair(out, (right - left) / kUnitsPerPoint, (top - bottom) / kUnitsPerPoint);
+  AppendPdfPair(out, Lx(right - left), Ly(top - bottom));
   out.append(" re");
   out.append(kPdfEol);
 }

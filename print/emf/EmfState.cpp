@@ -183,7 +183,8 @@ void EmfTranslator::SelectFont(const GdiEntry& e) {
   // every page that uses a font names it in its own resources
   doc_.UseFont(font);
   st_.font = &font;
-  st_.fontSize = e.sizePt;
+  // a page placed at another scale draws its fonts at that scale too
+  st_.fontSize = place_.recordedPage ? e.sizePt : e.sizePt * kUnitsPerPoint / place_.unitsPerPointY;
   st_.underline = e.underline;
   st_.strikeOut = e.strikeOut;
 }

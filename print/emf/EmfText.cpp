@@ -46,7 +46,7 @@ bool EmfTranslator::TextOut(const EmfRecordView& r) {
   EnsureFont();
   const double size = st_.fontSize;
   const RECTL& b = e.rclBounds;
-  const double lowered = b.bottom + size * 0.06 * kUnitsPerPoint;
+  const double lowered = b.bottom + size * 0.06 * place_.unitsPerPointY;
 
   Line("q");
   AppendRect(*out_, b.left, b.top, b.right, lowered);
@@ -60,7 +60,7 @@ bool EmfTranslator::TextOut(const EmfRecordView& r) {
   out_->append(" Tf");
   out_->append(kPdfEol);
 
-  double x = X(b.left), y = doc_.PageHeightPt() - size - (b.top + st_.dy) / kUnitsPerPoint + 1;
+  double x = X(b.left), y = Y(b.top) - size + 1;
   for (uint32_t i = 0; i < t.nChars; ++i) {
     char16_t unit;
     std::memcpy(&unit, r.bytes + t.offString + size_t{i} * 2, 2);
@@ -90,15 +90,15 @@ bool EmfTranslator::TextOut(const EmfRecordView& r) {
     out_->push_back('(');
     AppendPdfStringBody(*out_, std::string_view(&ch, 1));
     out_->append(") Tj\r\n");
-    x = advance / kUnitsPerPoint;
+    x = Lx(advance);
     y = 0;
   }
   Line("ET");
   Line("Q");
 
   if (st_.underline || st_.strikeOut) {
-    const double left = X(b.left), width = (double(b.right) - b.left) / kUnitsPerPoint;
-    const double bottom = Y(lowered), height = (double(b.top) - lowered) / kUnitsPerPoint;  // negative
+    const double left = X(b.left), width = Lx(double(b.right) - b.left);
+    const double bottom = Y(lowered), height = Ly(double(b.top) - lowered);  // negative
     const double bar = 0.05 * size;
     auto fillBar = [&](double upper) {
       AppendPdfPair(*out_, left, upper);

@@ -21,8 +21,9 @@ int EnumRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data)
 
 EmfTranslator::EmfTranslator(TPdfDoc& doc) : doc_(doc) {}
 
-bool EmfTranslator::Translate(HENHMETAFILE page) {
+bool EmfTranslator::Translate(HENHMETAFILE page, const PagePlacement& placement) {
   out_ = &doc_.Content();
+  place_ = placement;
   ResetPage();
   const bool complete = EnumEnhMetaFile(HDC{}, page, EnumRecord, reinterpret_cast<LPARAM>(this), nullptr) != FALSE;
   FlushPendingMask();
@@ -127,7 +128,9 @@ int EmfTranslator::Record(const EmfRecordView& r) {
 
 // ---- content writing ----
 
-double EmfTranslator::Y(double y) const { return doc_.PageHeightPt() - (y + st_.dy) / kUnitsPerPoint; }
+double EmfTranslator::Y(double y) const {
+  return doc_.PageHeightPt() - (place_.originY + (y + st_.dy) / place_.unitsPerPointY);
+}
 
 void EmfTranslator::Line(std::string_view text) {
   out_->append(text);
@@ -152,7 +155,7 @@ void EmfTranslator::Color(COLORREF c, std::string_view op) {
 
 void EmfTranslator::StrokeState() {
   Color(st_.penColor, " RG");
-  AppendPdfNumber(*out_, st_.penWidth / kUnitsPerPoint);
+  AppendPdfNumber(*out_, Lx(st_.penWidth));
   out_->append(" w");
   out_->append(kPdfEol);
   switch (st_.penStyle) {

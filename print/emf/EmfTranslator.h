@@ -38,6 +38,15 @@ class TPdfStream;
 
 inline constexpr double kUnitsPerPoint = 28.44444444444444;
 
+// Where a page's drawing goes on the PDF page: the point (from the page's top left corner,
+// in points) of the metafile's origin and the metafile units per point. The default is the
+// recorded page itself: origin at the corner, 1/2048 inch per unit.
+struct PagePlacement {
+  double originX = 0, originY = 0;
+  double unitsPerPointX = kUnitsPerPoint, unitsPerPointY = kUnitsPerPoint;
+  bool recordedPage = true;  // the default: font sizes are the records' own
+};
+
 // One record's bytes, read safely.
 struct EmfRecordView {
   const uint8_t* bytes;
@@ -52,7 +61,7 @@ class EmfTranslator {
   explicit EmfTranslator(TPdfDoc& doc);
   // Appends the page's drawing to the document's current page; false when the translation
   // stopped at an unknown record or object.
-  bool Translate(win::HENHMETAFILE page);
+  bool Translate(win::HENHMETAFILE page, const PagePlacement& placement = {});
   // One record: 1 to go on, 0 to stop.
   int Record(const EmfRecordView& r);
 
@@ -149,8 +158,11 @@ class EmfTranslator {
   bool FillBlit(int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t rop);
 
   // ---- content writing (EmfTranslator.cpp) ----
-  double X(double x) const { return (x + st_.dx) / kUnitsPerPoint; }
+  double X(double x) const { return place_.originX + (x + st_.dx) / place_.unitsPerPointX; }
   double Y(double y) const;
+  // Lengths along x and y in points.
+  double Lx(double units) const { return units / place_.unitsPerPointX; }
+  double Ly(double units) const { return units / place_.unitsPerPointY; }
   void Line(std::string_view text);
   void Point(double x, double y, std::string_view op);  // converted pair and an operator
   void Color(win::COLORREF c, std::string_view op);
@@ -174,6 +186,7 @@ class EmfTranslator {
 
   TPdfDoc& doc_;
   std::string* out_ = nullptr;  // the current page's content
+  PagePlacement place_;
 
   std::vector<GdiEntry> objects_;
   DrawState st_;

@@ -117,10 +117,12 @@ void TPdfDoc::AddPageObjects(int32_t widthPt, int32_t heightPt) {
   pageHeightPt_ = heightPt;
 }
 
-bool TPdfDoc::TranslatePage(win::HENHMETAFILE page) {
+bool TPdfDoc::TranslatePage(win::HENHMETAFILE page) { return TranslatePage(page, PagePlacement{}); }
+
+bool TPdfDoc::TranslatePage(win::HENHMETAFILE page, const PagePlacement& placement) {
   if (!page_) AddPage(kPageSizeA4, 0);
   if (!translator_) translator_ = std::make_unique<EmfTranslator>(*this);
-  return translator_->Translate(page);
+  return translator_->Translate(page, placement);
 }
 
 void TPdfDoc::UseFont(const TPdfFont& font) {

@@ -31,6 +31,7 @@
 namespace xb {
 
 class EmfTranslator;
+struct PagePlacement;
 
 // A TrueType font of the document: its font dictionary, the name it is looked up by (face
 // name and " Bold", " Italic" or " Bold Italic") and the name the pages' resources use.
@@ -68,8 +69,10 @@ class TPdfDoc {
   size_t PageCount() const { return pages_.size(); }
 
   // Translates the records of a page metafile into the current page (adding a page of A4
-  // when there is none). False when an unknown record stopped the translation.
+  // when there is none), as a recorded page or placed where `placement` says. False when an
+  // unknown record stopped the translation.
   bool TranslatePage(win::HENHMETAFILE page);
+  bool TranslatePage(win::HENHMETAFILE page, const PagePlacement& placement);
 
   // Writes the file (an A4 page is added first when the document has none). False, with
   // nothing written, when the file cannot be created; false when it cannot be written.

@@ -71,9 +71,20 @@ TEST_F(BuiltinsTest, UnchangedStringsAreReturnedThemselves) {
   const Item abc = S("abc");
   EXPECT_EQ(Run(&Op_LEFT, {abc, I(10)}).result.value.box, abc.value.box);
   EXPECT_EQ(Run(&Op_TRIM, {abc}).result.value.box, abc.value.box);
-  EXPECT_EQ(Run(&Op_UPPER, {S("ABC")}).result.type, kString);
+  const Item upper = S("ABC");
+  const Outcome same = Run(&Op_UPPER, {upper});
+  EXPECT_EQ(same.result.type, kString);
+  EXPECT_EQ(same.result.value.box, upper.value.box) << "nothing to change: the string itself";
+  EXPECT_EQ(same.text, "ABC");
   const Item memo = Memo("MEMO");
-  EXPECT_EQ(Run(&Op_UPPER, {memo}).result.type, kString);  // memo flag dropped
+  const Outcome plain = Run(&Op_UPPER, {memo});
+  EXPECT_EQ(plain.result.type, kString) << "the memo flag is dropped";
+  EXPECT_EQ(plain.result.value.box, memo.value.box);
+  EXPECT_EQ(plain.text, "MEMO");
+  const Outcome changed = Run(&Op_UPPER, {abc});
+  EXPECT_NE(changed.result.value.box, abc.value.box) << "a changed string is a new one";
+  EXPECT_EQ(changed.text, "ABC");
+  EXPECT_EQ(Text(abc), "abc") << "and the argument is left alone";
 }
 
 TEST_F(BuiltinsTest, IntegerResults) {

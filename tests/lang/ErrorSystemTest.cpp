@@ -68,6 +68,81 @@ TEST_F(ErrorSystemTest, SubstitutedOpcodeErrorReplacesBothOperands) {
   EXPECT_EQ(Text(Send(*lastError, "CLASSNAME")), "ERROR");
 }
 
+// Every raiser of the error system, through the real launcher and the ERROR class: the object
+// the error block receives. The block keeps it and ends the call with BREAK, which every error
+// allows, so one table holds raisers of any permissions.
+TEST_F(ErrorSystemTest, EveryRaiserFillsItsErrorObject) {
+  module_.Procedure("NOALIAS").Op(op::PUSHALIAS, "NOAREA").Op(op::POPRETVAL).Op(op::ENDPROC);
+  module_.Procedure("NOVARIABLE").Op(op::PUSHMEMVAR, "X").Op(op::POPRETVAL).Op(op::ENDPROC);
+  module_.Procedure("NOFUNCTION").Call("NOWHERE", 0, [](Assembler&) {}).Op(op::POPRETVAL).Op(op::ENDPROC);
+  module_.Native("USEIT", [] { RaiseNoWorkArea("DBCMD", 2001); });
+  StartAndInstall();
+  SymbolLookup("HANDLER")->function = [] {
+    Handler();
+    PushNil();
+    Op_BREAK();
+    CallStatus = kStatusAbandon;
+  };
+  SymbolFind("_CAPTION")->function = &PropertyReadOnly;
+  Item number;
+  SetInteger(number, 1);
+  struct Case {
+    const char* raiser;
+    std::function<void()> raise;
+    const char* subsystem;
+    int subcode, gencode;
+    const char* description;
+    const char* operation;
+    bool canRetry, canSubstitute, canDefault;
+    int tries;
+  };
+  const Case cases[] = {
+      {"missing alias", [&] { Call("NOALIAS"); }, "BASE", 1002, 15, "No existe el alias", "NOAREA", true, false, false, 1},
+      {"missing variable", [&] { Call("NOVARIABLE"); }, "BASE", 1003, 14, "No existe la variable", "X", true, false, false, 1},
+      {"missing function", [&] { Call("NOFUNCTION"); }, "BASE", 1001, 12, "Funci\xF3n no definida", "NOWHERE", false, true, false, 0},
+      {"missing message", [&] { Send(number, "NOSUCH"); }, "BASE", 1004, 13, "No existe el m\xE9todo", "NOSUCH", false, true, false, 0},
+      {"missing setter", [&] { Send(number, "_NOSUCH", {Int(2)}); }, "BASE", 1005, 16, "No existe la variable de instancia", "NOSUCH", false, true, false, 0},
+      {"read-only property", [&] { Call("_CAPTION", {Str("new")}); }, "BASE", 1005, 39, "Escritura no autorizada", "CAPTION", false, true, false, 0},
+      {"no work area", [&] { Call("USEIT"); }, "DBCMD", 2001, 35, "Area de trabajo no usada", "USEIT", false, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    lastError = nullptr;
+    handled = 0;
+    c.raise();
+    ASSERT_EQ(handled, 1) << c.raiser;
+    ASSERT_NE(lastError, nullptr) << c.raiser;
+    EXPECT_EQ(Text(Send(*lastError, "SUBSYSTEM")), c.subsystem) << c.raiser;
+    EXPECT_EQ(Send(*lastError, "SUBCODE").value.integer, c.subcode) << c.raiser;
+    EXPECT_EQ(Send(*lastError, "GENCODE").value.integer, c.gencode) << c.raiser;
+    EXPECT_EQ(Text(Send(*lastError, "DESCRIPTION")), c.description) << c.raiser;
+    EXPECT_EQ(Text(Send(*lastError, "OPERATION")), c.operation) << c.raiser;
+    EXPECT_EQ(Send(*lastError, "CANRETRY").value.logical, c.canRetry) << c.raiser;
+    EXPECT_EQ(Send(*lastError, "CANSUBSTITUTE").value.logical, c.canSubstitute) << c.raiser;
+    EXPECT_EQ(Send(*lastError, "CANDEFAULT").value.logical, c.canDefault) << c.raiser;
+    EXPECT_EQ(Send(*lastError, "TRIES").value.integer, c.tries) << c.raiser;
+    EXPECT_EQ(Send(*lastError, "SEVERITY").value.integer, 2) << c.raiser;
+    CallStatus = 0;
+  }
+}
+
+// A missing alias is raised again, one try more each time, while the block answers retry and
+// the name still has no work area; once it has one, the instruction goes on with it.
+TEST_F(ErrorSystemTest, MissingAliasRetriesUntilTheNameHasAnArea) {
+  module_.Procedure("MAIN").Op(op::PUSHALIAS, "LATER").Op(op::POPRETVAL).Op(op::ENDPROC);
+  StartAndInstall();
+  SymbolLookup("HANDLER")->function = [] {
+    Handler();
+    EXPECT_EQ(Send(*lastError, "TRIES").value.integer, handled);
+    if (handled == 3) SymbolFind("LATER")->area = 7;
+    RetLogical(true);
+  };
+  const Item result = Call("MAIN");
+  EXPECT_EQ(handled, 3);
+  EXPECT_EQ(result.type, kAlias);
+  EXPECT_EQ(result.value.area, 7);
+  EXPECT_EQ(LastStatus(), 0);
+}
+
 TEST_F(ErrorSystemTest, DescriptionDefaultsToTheGenericText) {
   StartAndInstall();
   ErrorRecord r{};

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 #include "ChildProcess.h"
@@ -128,47 +129,64 @@ TEST_F(FileLocksTest, LocksConflictBetweenProcesses) {
   FileClose(mine);
 }
 
-// Two processes race for one record many times; whoever holds it marks a shared word, so a
-// second holder at any moment would be seen. Run for every mix of lock schemes.
+// Two processes race for one record; whoever holds it marks a shared word, so a second holder
+// at any moment would be seen. Each side keeps trying until both have held the record many
+// times and both have been refused it while the other held it (a race that really happened
+// on both sides), within a time limit. Run for every mix of lock schemes.
 TEST_F(FileLocksTest, RacingProcessesNeverHoldARecordTogether) {
   struct Shared {
     std::atomic<int> holder;
     std::atomic<int> overlaps;
     std::atomic<int> acquired[2];
+    std::atomic<int> refused[2];
   };
   void* memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(memory, MAP_FAILED);
   auto* shared = new (memory) Shared{};
-  constexpr int kAttempts = 4000;
+  constexpr int kHolds = 2000;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto raced = [&] {
+    return shared->acquired[0] >= kHolds && shared->acquired[1] >= kHolds && shared->refused[0] > 0 &&
+           shared->refused[1] > 0;
+  };
 
-  auto race = [&](uint16_t flags, int me, ChildProcess* peer) {
-    FileHandle h = FileOpen(path_.c_str(), flags);
-    if (peer) {  // start together
-      peer->Send(1);
-      peer->Receive();
-    }
-    for (int i = 0; i < kAttempts; ++i) {
-      if (!FileLock(h, Record(1), 1, false)) continue;
+  auto race = [&](FileHandle h, int me) {
+    while (!raced() && std::chrono::steady_clock::now() < deadline) {
+      if (!FileLock(h, Record(1), 1, false)) {
+        shared->refused[me]++;
+        continue;
+      }
       int expected = 0;
       if (!shared->holder.compare_exchange_strong(expected, me + 1)) shared->overlaps++;
       shared->acquired[me]++;
       shared->holder.store(0);
       FileLock(h, Record(1), 1, true);
     }
-    FileClose(h);
   };
 
   const uint16_t mixes[][2] = {{kSharedReadOnly, kSharedReadOnly}, {kShared, kSharedReadOnly}, {kShared, kShared}};
   for (const auto& mix : mixes) {
     shared->overlaps = 0;
     shared->acquired[0] = shared->acquired[1] = 0;
-    ChildProcess child([&](ChildProcess& self) { race(mix[1], 1, &self); });
-    ASSERT_EQ(child.Receive(), 1);
+    shared->refused[0] = shared->refused[1] = 0;
+    ChildProcess child([&](ChildProcess& self) {
+      FileHandle h = FileOpen(path_.c_str(), mix[1]);
+      self.Send(h.Valid() ? 1 : -2);  // the child's open must succeed for the race to mean anything
+      if (!h.Valid()) return;
+      self.Receive();  // start together
+      race(h, 1);
+      FileClose(h);
+    });
+    FileHandle mine = Open(mix[0]);
+    ASSERT_EQ(child.Receive(), 1) << "the child could not open the file";
     child.Send(1);
-    race(mix[0], 0, nullptr);
+    race(mine, 0);
+    FileClose(mine);
     EXPECT_EQ(child.Wait(), 0);
-    EXPECT_EQ(shared->overlaps.load(), 0) << std::hex << mix[0] << "/" << mix[1];
-    EXPECT_GT(shared->acquired[0] + shared->acquired[1], 0);
+    const std::string mixName = std::to_string(mix[0]) + "/" + std::to_string(mix[1]);
+    EXPECT_EQ(shared->overlaps.load(), 0) << mixName;
+    EXPECT_TRUE(raced()) << mixName << ": held " << shared->acquired[0] << " and " << shared->acquired[1]
+                         << " times, refused " << shared->refused[0] << " and " << shared->refused[1] << " times";
   }
   munmap(memory, sizeof(Shared));
 }

@@ -111,6 +111,25 @@ TEST_F(FileShareTest, AnExclusiveOpenMakesAnotherProcessFailWith32) {
   FileClose(h);
 }
 
+// While another process has the file open shared, an exclusive open here fails with the
+// sharing violation and a shared one succeeds; once it has closed, the exclusive open works.
+TEST_F(FileShareTest, AnExclusiveOpenAfterAnotherProcessesSharedOpenFailsWith32) {
+  for (uint16_t held : {kShared, kSharedReadOnly}) {
+    auto child = HoldInChild(held);
+    FileHandle exclusive = FileOpen(path_.c_str(), kExclusive);
+    EXPECT_FALSE(exclusive.Valid()) << std::hex << held;
+    EXPECT_EQ(FileLastError(), kOsSharingViolation) << std::hex << held;
+    FileHandle shared = FileOpen(path_.c_str(), kShared);
+    EXPECT_TRUE(shared.Valid()) << std::hex << held;
+    FileClose(shared);
+    child->Send(1);
+    EXPECT_EQ(child->Wait(), 0);
+    exclusive = FileOpen(path_.c_str(), kExclusive);
+    EXPECT_TRUE(exclusive.Valid()) << std::hex << held << ": the child's exit released its share";
+    FileClose(exclusive);
+  }
+}
+
 TEST_F(FileShareTest, ACreateThatLosesLeavesTheHoldersDataAlone) {
   auto child = HoldInChild(kExclusive);
   EXPECT_FALSE(FileCreate(path_.c_str(), 0).Valid());

@@ -1,10 +1,12 @@
-#include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "lang/date/Dates.h"
 #include "lang/date/Set.h"
 #include "tests/lang/LangFixture.h"
+#include "tools/xbc/Compiler.h"
+#include "tools/xbrun/MemoryModule.h"
 #include "vm/Execute.h"
 #include "vm/HeapBox.h"
 
@@ -208,47 +210,18 @@ TEST_F(SetTest, DelimitersAnswerTheValueAfterTheCall) {
   EXPECT_EQ(Text(Set(15, {Str("R/W")})), "W/N,N/W,N/N,N/N,N/W");
 }
 
-// The century switch is a procedure of the language; this stand-in follows its steps with
-// calls of SET, to show that SET and the date format carry it.
-void SetCenturyStandIn() {
-  const Item x = *ParamDeref(1);
-  PushSymbol(SymbolFind("SET"));
-  PushNil();
-  PushLong(4);
-  DoProc(1);
-  std::string f(StringChars(ReturnItem()), StringLength(ReturnItem()));
-  for (char& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const bool old = f.find("YYYY") != std::string::npos;
-  bool wanted = false, given = false;
-  if (IsString(x)) {
-    std::string s(StringChars(x), StringLength(x));
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    wanted = s == "ON";
-    given = true;
-  } else if (x.type == kLogical) {
-    wanted = x.value.logical;
-    given = true;
-  }
-  if (given && wanted != old) {
-    const size_t y = f.find('Y');
-    size_t end = y;
-    while (end < f.size() && f[end] == 'Y') ++end;
-    const std::string next = y == std::string::npos ? f : f.substr(0, y) + (wanted ? "YYYY" : "YY") + f.substr(end);
-    PushSymbol(SymbolFind("SET"));
-    PushNil();
-    PushLong(4);
-    PushString(next.data(), static_cast<uint32_t>(next.size()));
-    DoProc(2);
-  }
-  RetLogical(old);
-}
-
+// The century switch is the run time's own module rtl/setcentury.prg, compiled here by xbc
+// and run by the machine like any module of a program.
 class CenturyTest : public SetTest {
  protected:
   void SetUp() override {
-    module_.Native("__SETCENTURY", &SetCenturyStandIn);
+    const xbc::CompileResult r = xbc::CompileFile(std::string(XB_RTL_DIR) + "/setcentury.prg");
+    ASSERT_TRUE(r.ok) << r.diagnostics;
+    century_ = std::make_unique<MemoryModule>(r.image);
+    ModulesPrepend(century_->Descriptor());
     SetTest::SetUp();
   }
+  std::unique_ptr<MemoryModule> century_;  // outlives the symbol table (destroyed after TearDown)
 };
 
 TEST_F(CenturyTest, SwitchesBetweenTwoAndFourDigitYears) {

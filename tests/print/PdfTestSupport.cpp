@@ -65,7 +65,7 @@ GreyPicture RenderPdfPage(const std::string& pdf, int page, int dpi) {
   return g;
 }
 
-GreyPicture PlayPage(HENHMETAFILE page, int width, int height) {
+GreyPicture PlayLayers(const std::vector<std::pair<HENHMETAFILE, RECT>>& layers, int width, int height) {
   HDC screen = GetDC(HWND{});
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
@@ -73,7 +73,7 @@ GreyPicture PlayPage(HENHMETAFILE page, int width, int height) {
   HGDIOBJ old = SelectObject(dc, bitmap);
   const RECT all{0, 0, width, height};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  PlayEnhMetaFile(dc, page, &all);
+  for (const auto& [picture, at] : layers) PlayEnhMetaFile(dc, picture, &at);
   GreyPicture g;
   g.width = width, g.height = height;
   g.pixels.resize(static_cast<size_t>(width) * height);
@@ -89,6 +89,10 @@ GreyPicture PlayPage(HENHMETAFILE page, int width, int height) {
   DeleteObject(bitmap);
   DeleteDC(dc);
   return g;
+}
+
+GreyPicture PlayPage(HENHMETAFILE page, int width, int height) {
+  return PlayLayers({{page, RECT{0, 0, width, height}}}, width, height);
 }
 
 PictureDifference Compare(const GreyPicture& a, const GreyPicture& b, int block) {

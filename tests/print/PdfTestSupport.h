@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "print/pdf/PdfDoc.h"
@@ -45,6 +46,8 @@ struct GreyPicture {
 GreyPicture RenderPdfPage(const std::string& pdf, int page, int dpi);
 // The metafile played by the platform layer onto a white bitmap of that size.
 GreyPicture PlayPage(HENHMETAFILE page, int width, int height);
+// Metafiles played each into its rectangle of a white bitmap of that size.
+GreyPicture PlayLayers(const std::vector<std::pair<HENHMETAFILE, RECT>>& layers, int width, int height);
 // How far two pictures of the same size differ, on blocks of block × block pixels: the
 // largest difference of a block's mean grey (against the other picture's block at the
 // same place or one pixel away), and the mean difference over all blocks.

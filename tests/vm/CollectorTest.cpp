@@ -35,13 +35,25 @@ TEST_F(CollectorTest, AnUnheldBlockIsCollected) {
 }
 
 TEST_F(CollectorTest, StackItemsAndNestedElementsSurvive) {
+  CollectNow();
+  const size_t before = LiveBoxCount();
   Item* top = PushSlot();
   NewArray(*top, 2, 2);
   NewStringCopy(ArrayItems(*top)[0], "kept", 4);
-  NewBlock(ArrayItems(*top)[1]);
+  BlockRecord* record = NewBlock(ArrayItems(*top)[1]);
+  record->localCount = 42;  // a mark to find in the block after the collection
+  Item garbage;
+  NewStringCopy(garbage, "dropped", 7);  // reachable from no root
+  EXPECT_EQ(LiveBoxCount(), before + 4);
   CollectNow();
+  EXPECT_EQ(LiveBoxCount(), before + 3) << "the array, its string and its block survive; the loose string goes";
   EXPECT_EQ(std::string(StringChars(ArrayItems(*top)[0])), "kept");
+  ASSERT_EQ(ArrayItems(*top)[1].type, kBlock);
+  ASSERT_EQ(BlockOf(ArrayItems(*top)[1]), record);
+  EXPECT_EQ(BlockOf(ArrayItems(*top)[1])->localCount, 42) << "the block's record is still there";
   Pop();
+  CollectNow();
+  EXPECT_EQ(LiveBoxCount(), before) << "popped: all three go";
 }
 
 TEST_F(CollectorTest, DeepNestingNeedsNoRecursion) {

@@ -46,6 +46,13 @@ Item S(const char* text) {
   return *held;
 }
 
+// The same, flagged as read from a memo field.
+Item M(const char* text) {
+  Item memo = S(text);
+  memo.type = kMemo;
+  return memo;
+}
+
 // Strings whose characters are never read: a length with no buffer behind it.
 Item Huge(uint32_t length) {
   static const char nothing[1] = {};
@@ -158,12 +165,61 @@ TEST_F(OperatorsTest, Comparisons) {
       {&Op_LT, S("\xD1" "and\xFA"), S("Oso"), false, true},
       {&Op_EQ, S("\xC1" "baco"), S("Abaco"), false, true},  // Ábaco = Abaco by collation
       {&Op_EXACTEQ, S("\xC1" "baco"), S("Abaco"), false, false},
+      // A memo is a string to every comparison, on either side.
+      {&Op_EXACTEQ, S("abc"), M("abc"), false, true}, {&Op_EXACTEQ, M("abc"), S("abc"), false, true},
+      {&Op_EXACTEQ, M("abc"), M("abd"), false, false}, {&Op_EXACTEQ, S("ab"), M("abc"), false, false},
+      {&Op_EQ, M("abc"), S("ab"), false, true},       {&Op_EQ, S("ab"), M("abc"), false, false},
+      {&Op_NE, S("ab"), M("abc"), false, true},       {&Op_LT, M("a"), S("b"), false, true},
+      {&Op_GE, S("b"), M("b"), false, true},          {&Op_GT, M("\xD1"), S("N"), false, true},
   };
   for (const Case& c : cases) {
     Settings.exact = c.exact;
     Item r = Binary(c.h, c.l, c.r);
     ASSERT_EQ(r.type, kLogical);
     EXPECT_EQ(r.value.logical != 0, c.expected) << Text(c.l) << " vs " << Text(c.r);
+  }
+}
+
+// The same comparisons in running pcode (the interpreter's own paths for strings): a string
+// against a memo compares, it raises nothing.
+class PcodeComparisonTest : public VmTest {};
+
+TEST_F(PcodeComparisonTest, StringsAndMemosCompareInRunningCode) {
+  struct Case {
+    uint8_t op;
+    const char* left;
+    bool leftMemo;
+    const char* right;
+    bool rightMemo;
+    bool expected;
+  };
+  const Case cases[] = {
+      {op::EXACTEQ, "abc", false, "abc", true, true}, {op::EXACTEQ, "abc", true, "abc", false, true},
+      {op::EXACTEQ, "abc", true, "abd", false, false}, {op::EQ, "abc", true, "ab", false, true},
+      {op::NE, "ab", false, "abc", true, true},       {op::LT, "a", true, "b", false, true},
+  };
+  ModuleBuilder module("M");
+  module.Native("MEMO", [] {
+    ReturnItem() = *ParamDeref(1);
+    ReturnItem().type = kMemo;
+  });
+  auto push = [](Assembler& a, const char* text, bool memo) {
+    if (memo) a.Call("MEMO", 1, [text](Assembler& b) { b.PushStr(text); });
+    else a.PushStr(text);
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    auto& p = module.Procedure("CASE" + std::to_string(i));
+    push(p, cases[i].left, cases[i].leftMemo);
+    push(p, cases[i].right, cases[i].rightMemo);
+    p.Op(cases[i].op).Op(op::POPRETVAL).Op(op::ENDPROC);
+  }
+  Start({&module});
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const Item r = Call(("CASE" + std::to_string(i)).c_str());
+    ASSERT_EQ(LastStatus(), 0) << c.left << " vs " << c.right << ": raised instead of comparing";
+    ASSERT_EQ(r.type, kLogical) << c.left << " vs " << c.right;
+    EXPECT_EQ(r.value.logical != 0, c.expected) << c.left << " vs " << c.right;
   }
 }
 

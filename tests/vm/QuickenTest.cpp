@@ -328,6 +328,33 @@ void Sequence(Assembler& p) {
   p.Bind(done).Op(op::PUSHLOCAL, 1).Op(op::POPRETVAL).Op(op::ENDPROC);
 }
 
+// s := s + a[i] with a retryable error inside the fused form: the error block repairs the
+// index on the stack and retries; the element instruction runs again from its opcode byte.
+TEST_F(QuickenTest, RetriesInsideFusedFormsRerunTheFailedInstruction) {
+  for (bool quickened : {true, false}) {
+    ModuleBuilder m("M");
+    if (!quickened) m.RunByteByByte();
+    // RUN(s, a, i): s := s + a[i]; RETURN s
+    m.Procedure("RUN").Frame(3, 0).Op(op::PUSHLOCAL, 1).Op(op::PUSHLOCAL, 2).Op(op::PUSHLOCAL, 3).Op(op::ARRAYGET)
+        .Op(op::PLUS).Op(op::POPLOCAL, 1).Op(op::PUSHLOCAL, 1).Op(op::POPRETVAL).Op(op::ENDPROC);
+    Start({&m});
+    static int calls = 0;
+    calls = 0;
+    Hooks.errorLaunchSubst = [](ErrorRecord& r, unsigned count) -> uint16_t {
+      ++calls;
+      EXPECT_EQ(r.subcode, 1132);
+      EXPECT_TRUE(r.flags & kCanRetry);
+      EXPECT_EQ(count, 2u);
+      SetInteger(*StackTop, 2, 10);  // the index, still on the stack
+      return kStatusRetry;
+    };
+    const Item r = Call("RUN", {Int(100), Numbers({1, 20}), Int(0)});
+    EXPECT_EQ(r.value.integer, 120) << quickened;
+    EXPECT_EQ(calls, 1) << quickened;
+    Stop();
+  }
+}
+
 TEST_F(QuickenTest, BreakUnwindsThroughLevelsRunInOneInvocation) {
   // MAIN -> F -> G -> H, each a quickened call in the same interpreter invocation; H breaks.
   for (bool quickened : {true, false}) {

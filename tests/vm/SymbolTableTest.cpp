@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 
 #include "tests/vm/VmFixture.h"
@@ -81,6 +82,16 @@ TEST_F(SymbolTableTest, FullIndexGrowsBy128AndStaysSorted) {
   Symbol* abc = SymbolFind("ABC");
   EXPECT_NE(ab, abc);
   EXPECT_EQ(SymbolLookup("AB"), ab);
+  // Bytes of the upper half compare as unsigned: "\xD1" sorts after every ASCII name.
+  SymbolFind("\xD1" "ANDU");
+  SymbolFind("Z");
+  SymbolFind("_LAST");
+  // The index itself: every entry's name comes strictly before the next one's, comparing bytes
+  // as unsigned with the NUL included.
+  ASSERT_GE(SymbolIndexCount(), made.size());
+  for (size_t i = 1; i < SymbolIndexCount(); ++i)
+    EXPECT_LT(std::strcmp(SymbolIndexName(i - 1), SymbolIndexName(i)), 0) << SymbolIndexName(i - 1) << " / " << SymbolIndexName(i);
+  EXPECT_STREQ(SymbolIndexName(SymbolIndexCount() - 1), "\xD1" "ANDU");
 }
 
 TEST_F(SymbolTableTest, FirstProcedureIsTheFirstModulesFirstRecord) {

@@ -121,6 +121,40 @@ TEST_F(ButtonTest, SpaceOnTheFocusedButtonClicksItOnKeyUp) {
   }
 }
 
+// The notifications a button sends its parent for focus and double clicks: BN_SETFOCUS when
+// it gains the focus, BN_KILLFOCUS when it loses it, BN_DOUBLECLICKED for the second press of
+// a double click (then the release clicks it again), all only with BS_NOTIFY.
+TEST_F(ButtonTest, FocusAndDoubleClickNotificationsNeedBsNotify) {
+  struct Case {
+    DWORD style;
+    std::vector<WORD> focusIn, focusOut, doubleClick;
+  };
+  const Case cases[] = {
+      {BS_PUSHBUTTON | BS_NOTIFY, {BN_SETFOCUS}, {BN_KILLFOCUS}, {BN_SETFOCUS, BN_CLICKED, BN_DOUBLECLICKED, BN_CLICKED}},
+      {BS_AUTOCHECKBOX | BS_NOTIFY, {BN_SETFOCUS}, {BN_KILLFOCUS}, {BN_SETFOCUS, BN_CLICKED, BN_DOUBLECLICKED, BN_CLICKED}},
+      {BS_PUSHBUTTON, {}, {}, {BN_CLICKED, BN_CLICKED}},
+  };
+  for (const Case& c : cases) {
+    HWND b = button(c.style);
+    SetFocus(form);
+    headless::ProcessMessages();
+    commands.clear();
+    SetFocus(b);
+    headless::ProcessMessages();
+    EXPECT_EQ(codesFrom(b), c.focusIn) << c.style;
+    commands.clear();
+    SetFocus(form);
+    headless::ProcessMessages();
+    EXPECT_EQ(codesFrom(b), c.focusOut) << c.style;
+    commands.clear();
+    const POINT in = screenPoint(b, POINT{60, 12});
+    headless::DoubleClick(in.x, in.y);
+    headless::ProcessMessages();
+    EXPECT_EQ(codesFrom(b), c.doubleClick) << c.style;
+    DestroyWindow(b);
+  }
+}
+
 TEST_F(ButtonTest, ADisabledButtonIgnoresClicks) {
   HWND b = button(BS_AUTOCHECKBOX);
   EnableWindow(b, FALSE);

@@ -127,6 +127,20 @@ class CalendarControlTest : public ControlTest {
     icc.dwICC = ICC_DATE_CLASSES;
     ASSERT_TRUE(InitCommonControlsEx(&icc));
   }
+  // The first point of a grid walk over the calendar whose hit test answers `hit` (in `row`
+  // and `col` when they are not negative).
+  static std::optional<MCHITTESTINFO> find(HWND cal, UINT hit, int row = -1, int col = -1) {
+    RECT client;
+    GetClientRect(cal, &client);
+    for (int y = 0; y < client.bottom; y += 2)
+      for (int x = 0; x < client.right; x += 2) {
+        MCHITTESTINFO info;
+        info.pt = POINT{x, y};
+        SendMessageA(cal, MCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info));
+        if (info.uHit == hit && (row < 0 || info.iRow == row) && (col < 0 || info.iCol == col)) return info;
+      }
+    return std::nullopt;
+  }
   void TearDown() override {
     SetMonthCalendarToday(nullptr);
     SetMonthCalendarNames(DefaultMonthCalendarNames());
@@ -140,19 +154,6 @@ class CalendarControlTest : public ControlTest {
     SendMessageA(c, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&r));
     SetWindowPos(c, HWND{}, 0, 0, r.right, r.bottom, SWP_NOMOVE | SWP_NOZORDER);
     return c;
-  }
-  // The first hit of kind `hit` (in the given row and column, -1 for any) scanning the client.
-  static std::optional<MCHITTESTINFO> find(HWND cal, UINT hit, int row, int col) {
-    RECT client;
-    GetClientRect(cal, &client);
-    for (int y = 0; y < client.bottom; y += 2)
-      for (int x = 0; x < client.right; x += 2) {
-        MCHITTESTINFO info;
-        info.pt = POINT{x, y};
-        SendMessageA(cal, MCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info));
-        if (info.uHit == hit && (row < 0 || info.iRow == row) && (col < 0 || info.iCol == col)) return info;
-      }
-    return std::nullopt;
   }
   // Whether the cell `r` of `s` shows `text` as the calendar draws cell texts: centred in
   // `color` over `background`, in the calendar's font (the last `skipRows` rows are not
