@@ -406,11 +406,20 @@ win::LRESULT TEdit::WMKillFocus(WinMessage& m) {
   Watch self(this);
   CommitText();
   const win::LRESULT r = TWinControl::WMKillFocus(m);
-  if (!self.alive() || focused) return r;
-  if (picture.valueType == 'N' && !picture.displayMask.isNull() && handle) {
+  if (!self.alive() || focused || !handle) return r;
+  if (picture.valueType == 'N' && !picture.displayMask.isNull()) {
     TextBuffer shown;
     picture.Display(*value, false, shown);
     SetWindowText(shown.view());
+  } else if (picture.valueType == 'D') {
+    // A pasted text bypasses the picture and may leave the separators out of place, where no
+    // keystroke can put them back: once left, the field shows the date it holds again.
+    TextBuffer shown, text;
+    picture.Display(*value, false, shown);
+    WindowText(text);
+    std::string_view typed = text.view();
+    while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);
+    if (typed != shown.view()) SetWindowText(shown.view());
   }
   return r;
 }

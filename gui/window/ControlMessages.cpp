@@ -39,6 +39,7 @@ void SetAlign() {
   if (!c || !NumberArg(1, v)) return;
   if (v < 0 || v > 5) v = 0;
   if (c->align != v) {
+    if (c->parent && c->Is(Kind::WinControl)) c->parent->alignedChildren += (v != 0) - (c->align != 0);
     c->align = static_cast<uint8_t>(v);
     if (c->parent && c->parent->handle) c->parent->AlignControls();
   }

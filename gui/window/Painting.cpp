@@ -90,16 +90,24 @@ win::LRESULT TWinControl::WMPaint(WinMessage& m) {
   win::RECT client;
   win::GetClientRect(window, &client);
   const int w = client.right > 0 ? client.right : 1, h = client.bottom > 0 ? client.bottom : 1;
+  // Only what needs painting is drawn and copied: the buffer is clipped to the update area.
+  const win::RECT& area = ps.rcPaint;
+  if (area.right <= area.left || area.bottom <= area.top) {
+    win::EndPaint(window, &ps);
+    return 0;
+  }
   {
     PaintBuffer buffer(dc, w, h);
     const win::HDC mem = buffer.dc();
+    win::IntersectClipRect(mem, area.left, area.top, area.right, area.bottom);
     const win::WPARAM memParam = static_cast<win::WPARAM>(mem.value());
     Perform(win::WM_ERASEBKGND, memParam, static_cast<win::LPARAM>(memParam));
     if (self.alive()) DefaultHandler(win::WM_PAINT, memParam, 0);
     if (self.alive()) Paint(mem);
     if (self.alive()) paintHook.Call(this, static_cast<int>(mem.value()));
     if (self.alive()) onPaint.Fire(this, {NumberItem(static_cast<int32_t>(mem.value()))});
-    win::BitBlt(dc, 0, 0, w, h, mem, 0, 0, win::SRCCOPY);
+    win::BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, mem, area.left, area.top,
+                win::SRCCOPY);
   }
   win::EndPaint(window, &ps);
   return 0;

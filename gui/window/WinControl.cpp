@@ -2,6 +2,8 @@
 // and the brush, fonts, the tab list and the small operations of the class.
 #include "gui/window/WinControl.h"
 
+#include "base/Assert.h"
+
 #include "gui/base/Binding.h"
 #include "gui/forms/Form.h"
 #include "gui/graphics/Brush.h"
@@ -62,7 +64,9 @@ void TWinControl::InsertComponent(TComponent* c) {
     InitNative(controls, nullptr);
   }
   controls->Add(c);
-  static_cast<TWinControl*>(c)->parent = this;
+  TWinControl* child = static_cast<TWinControl*>(c);
+  child->parent = this;
+  if (child->align) ++alignedChildren;
 }
 
 void TWinControl::RemoveComponent(TComponent* c) {
@@ -70,6 +74,7 @@ void TWinControl::RemoveComponent(TComponent* c) {
     TWinControl* child = static_cast<TWinControl*>(c);
     if (child->ownerForm && child->tabOrder) child->ownerForm->RemoveFromTabList(child);
     if (controls) {
+      if (child->align) --alignedChildren;
       controls->RemoveUnique(child);
       if (controls->count == 0) {
         DestroyNative(controls);
@@ -182,7 +187,10 @@ void TWinControl::AlignOther() {}
 void TWinControl::AdjustClientRect(win::RECT&) {}
 
 void TWinControl::AlignControls() {
-  if (ControlCount() == 0) return;
+  // A pass without aligned children places nothing (AlignOther does nothing in every class):
+  // adding or removing plain children stays O(1) however many the parent has.
+  XB_ASSERT(alignedChildren >= 0 && alignedChildren <= ControlCount());
+  if (alignedChildren == 0) return;
   Watch self(this);  // placing a child sends it WM_SIZE and WM_MOVE, which run OnResize and OnMove
   win::RECT rect;
   GetClientRect(rect);

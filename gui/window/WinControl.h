@@ -213,6 +213,7 @@ class TWinControl : public TControl {
   win::WNDPROC previousWndProc = nullptr;
   Event onDragDrop, onEnter, onExit, onKeyDown, onPaint;
   int32_t aligning = 0;  // set on a child while its parent places it
+  int32_t alignedChildren = 0;  // children in `controls` whose Align is not none
   bool copyingParentFont_ = false;  // the font change comes from the parent (ParentFont stays on)
 
  protected:

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,8 +19,6 @@
 #include "gui/window/Caption.h"
 #include "lang/date/Dates.h"
 #include "tests/gui/GuiFixture.h"
-#include "win/Clipboard.h"
-#include "win/GlobalMemory.h"
 #include "win/Headless.h"
 #include "win/Keys.h"
 #include "win/MonthCalendar.h"
@@ -256,14 +253,7 @@ TEST_F(ControlsTest, PastingBypassesThePictureAndReportsTheChange) {
   Send(Memvar("OEDIT"), "SETFOCUS");
   Pump();
   TakeLog();
-  std::string big(10000, 'z');
-  const win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE, big.size() + 1);
-  std::memcpy(win::GlobalLock(block), big.c_str(), big.size() + 1);
-  win::GlobalUnlock(block);
-  ASSERT_TRUE(win::OpenClipboard(win::HWND{}));
-  win::EmptyClipboard();
-  win::SetClipboardData(win::CF_TEXT, block);
-  win::CloseClipboard();
+  PutTextOnClipboard(std::string(10000, 'z'));
   hl::PressKey('V', win::MOD_CONTROL);
   Pump();
   EXPECT_EQ(TakeLog(), Log{"edit change"});

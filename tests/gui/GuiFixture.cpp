@@ -1,6 +1,7 @@
 // The component library's test fixture.
 #include "tests/gui/GuiFixture.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +19,8 @@
 #include "vm/SetState.h"
 #include "vm/Startup.h"
 #include "vm/SymbolTable.h"
+#include "win/Clipboard.h"
+#include "win/GlobalMemory.h"
 #include "win/Headless.h"
 #include "win/Platform.h"
 
@@ -149,6 +152,16 @@ win::POINT GuiTest::ScreenPoint(const Item& control, int x, int y) {
   win::POINT p{x, y};
   win::ClientToScreen(Window(control), &p);
   return p;
+}
+
+void GuiTest::PutTextOnClipboard(const std::string& text) {
+  const win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(win::GlobalLock(block), text.c_str(), text.size() + 1);
+  win::GlobalUnlock(block);
+  ASSERT_TRUE(win::OpenClipboard(win::HWND{}));
+  win::EmptyClipboard();
+  win::SetClipboardData(win::CF_TEXT, block);
+  win::CloseClipboard();
 }
 
 Item GuiTest::Send(const Item& object, const char* message, const std::vector<Item>& args) {

@@ -50,6 +50,8 @@ class GuiTest : public ::testing::Test {
   // The window of a control object, and a point of its client area in screen coordinates.
   static win::HWND Window(const Item& control);
   static win::POINT ScreenPoint(const Item& control, int x, int y);
+  // Puts text on the clipboard (what Ctrl+V then pastes).
+  static void PutTextOnClipboard(const std::string& text);
   // Sends a message to an object with arguments; returns the result.
   static Item Send(const Item& object, const char* message, const std::vector<Item>& args = {});
 

@@ -16,6 +16,7 @@
 #include "win/Keys.h"
 #include "win/MonthCalendar.h"
 #include "win/Styles.h"
+#include "win/User.h"
 #include "win/SystemMetrics.h"
 #include "vm/Memvar.h"
 #include "vm/SymbolTable.h"
@@ -165,6 +166,66 @@ TEST_F(SampleProgramTest, TabMovesInCreationOrder) {
     Pump();
     EXPECT_EQ(FocusedWindow(), Window(Control(next))) << next;
   }
+}
+
+TEST_F(SampleProgramTest, RapidClicksEachCount) {
+  hl::UseVirtualTime(true);
+  RunMain();
+  const win::POINT box = ScreenPoint(Control("CHECKBOX3"), 6, 6);
+  for (int i = 0; i < 25; ++i) hl::Click(box.x, box.y);  // no time between: pairs are double clicks
+  Pump();
+  EXPECT_TRUE(Send(Control("CHECKBOX3"), "CHECKED").value.logical) << "25 clicks, 25 switches";
+  EXPECT_TRUE(Send(Control("MONTHCALENDAR1"), "WEEKNUMBERS").value.logical) << "the calendar follows";
+  const win::POINT button = ScreenPoint(Control("SPEEDBUTTON1"), 10, 10);
+  for (int i = 0; i < 25; ++i) hl::Click(button.x, button.y);
+  Pump();
+  EXPECT_EQ(Send(Control("MONTHCALENDAR1"), "DATE").value.integer, JulianFromDmy(15, 3, 2024));
+  EXPECT_EQ(Caption(), "Fecha seleccionada: 15/03/2024");
+}
+
+TEST_F(SampleProgramTest, BadInputLeavesTheProgramWorking) {
+  hl::UseVirtualTime(true);
+  RunMain();
+  // A date that does not exist, typed and confirmed: the edit keeps the focus, the calendar
+  // keeps its date.
+  ClickOn("EDIT1", 10, 5);
+  hl::TypeText("31022003");
+  Pump();
+  hl::PressKey(win::VK_TAB);
+  Pump();
+  EXPECT_EQ(FocusedWindow(), Window(Control("EDIT1")));
+  ClickOn("SPEEDBUTTON1", 10, 10);
+  EXPECT_EQ(Send(Control("MONTHCALENDAR1"), "DATE").value.integer, JulianFromDmy(15, 3, 2024));
+  // 10,000 characters pasted into the date edit: taken whole, and still not a date.
+  PutTextOnClipboard(std::string(10000, '7'));
+  hl::PressKey('A', win::MOD_CONTROL);
+  hl::PressKey('V', win::MOD_CONTROL);
+  Pump();
+  EXPECT_EQ(win::GetWindowTextLengthA(Window(Control("EDIT1"))), 10000);
+  ClickOn("SPEEDBUTTON1", 10, 10);
+  EXPECT_EQ(Send(Control("MONTHCALENDAR1"), "DATE").value.integer, JulianFromDmy(15, 3, 2024));
+  EXPECT_EQ(FocusedWindow(), Window(Control("EDIT1"))) << "not a date: the focus stays";
+  // Emptied, the field can be left; it then shows its empty date with the separators back.
+  hl::PressKey('A', win::MOD_CONTROL);
+  hl::PressKey(win::VK_DELETE);
+  hl::PressKey(win::VK_TAB);
+  Pump();
+  EXPECT_EQ(FocusedWindow(), Window(Control("SPEEDBUTTON1")));
+  char shown[32];
+  win::GetWindowTextA(Window(Control("EDIT1")), shown, sizeof shown);
+  EXPECT_STREQ(shown, "  /  /");
+  // Resources that do not exist leave the pictures empty.
+  Send(Send(form_, "ICON"), "_NAME", {Str("NOEXISTE")});
+  EXPECT_FALSE(Native<TForm>(form_)->icon->HasContent());
+  Send(Send(Send(Control("SPEEDBUTTON1"), "GLYPH"), "BITMAP"), "_NAME", {Str("NOEXISTE")});
+  Pump();
+  EXPECT_TRUE(win::IsWindowVisible(Window(Control("SPEEDBUTTON1"))));
+  // And the program still works: a valid date, copied by the speed button.
+  ClickOn("EDIT1", 10, 5);
+  hl::TypeText("01022003");
+  Pump();
+  ClickOn("SPEEDBUTTON1", 10, 10);
+  EXPECT_EQ(Send(Control("MONTHCALENDAR1"), "DATE").value.integer, JulianFromDmy(1, 2, 2003));
 }
 
 TEST_F(SampleProgramTest, ClosingTheMainFormEndsTheLoop) {

@@ -105,6 +105,24 @@ TEST_F(WindowTest, TopBottomAndClientAlignmentShareTheClientArea) {
   EXPECT_EQ(second->width, 3);
 }
 
+TEST_F(WindowTest, RemovingOrUnaligningAControlRealignsTheOthers) {
+  const TWinControl* client = C("OCLIENT");
+  Send(Memvar("OTOP"), "DESTROY");
+  EXPECT_EQ(client->top, 0);
+  EXPECT_EQ(client->height, 260);
+  Send(Memvar("OBOTTOM"), "_ALIGN", {Num(0)});
+  Send(Memvar("OSECOND"), "_ALIGN", {Num(0)});  // the last aligned child now: the client one
+  EXPECT_EQ(C("OBOTTOM")->top, 260) << "an unaligned control stays where it was";
+  EXPECT_EQ(client->height, 300) << "alone, the client-aligned control fills the form";
+  Send(Memvar("OCLIENT"), "_ALIGN", {Num(0)});
+  Send(Memvar("OCLIENT"), "_HEIGHT", {Num(100)});
+  Send(Memvar("OCLIENT"), "_ALIGN", {Num(1)});
+  Send(Memvar("OSECOND"), "_ALIGN", {Num(5)});
+  EXPECT_EQ(C("OSECOND")->top, 100);
+  EXPECT_EQ(C("OSECOND")->height, 200) << "the client-aligned control fills what the top one leaves";
+  EXPECT_EQ(C("OSECOND")->width, 400);
+}
+
 TEST_F(WindowTest, SetBoundsWithTheCurrentValuesDoesNothing) {
   TWinControl* e = C("OSECOND");
   const uint32_t before = win::GetWindowLongA(e->handle, win::GWL_STYLE);

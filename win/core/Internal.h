@@ -39,7 +39,10 @@ void InvalidateWindow(Window* w, const Region* clientArea, UINT rdwFlags);
 void InvalidateUnder(Window* parent, const RECT& area);
 bool FindPaintWindow(ThreadQueue& q, HWND filter, HWND* out);
 // Visible part of the window (or its client area) in its top-level's surface coordinates.
-Region VisibleRegion(const Window* w, bool clientOnly);
+// `limit` (surface coordinates), when given, bounds the result: only the siblings and children
+// that reach into it are subtracted, so a paint of a small area of a window with many children
+// costs little.
+Region VisibleRegion(const Window* w, bool clientOnly, const RECT* limit = nullptr);
 void MarkDirty(Window* root, const RECT& surfaceArea);
 void PresentDirty();
 void SyncSurfaceSize(Window* root);

@@ -33,7 +33,8 @@ bool needsPaint(const Window* w) {
   return !w->update.empty() || w->internalPaint || w->ncPaintPending;
 }
 
-HDC makeWindowDc(Window* w, DcKind kind) {
+// `area` (client coordinates), when given, is all the DC will draw into (a paint's update area).
+HDC makeWindowDc(Window* w, DcKind kind, const Region* area = nullptr) {
   auto dc = std::make_unique<DeviceContext>();
   dc->kind = kind;
   dc->window = w->handle;
@@ -47,7 +48,13 @@ HDC makeWindowDc(Window* w, DcKind kind) {
   const bool client = kind != DcKind::Window;
   const POINT o = WindowOriginInRoot(w);
   dc->origin = client ? POINT{o.x + w->client.left, o.y + w->client.top} : o;
-  dc->visible = VisibleRegion(w, client);
+  if (area) {
+    RECT limit = area->bounds();
+    OffsetRect(&limit, dc->origin.x, dc->origin.y);
+    dc->visible = VisibleRegion(w, client, &limit);
+  } else {
+    dc->visible = VisibleRegion(w, client);
+  }
   const HDC hdc = AddDeviceContext(std::move(dc));
   CaretDcOpened(hdc);
   return hdc;
@@ -74,24 +81,28 @@ void sendPaintTree(HWND hwnd, bool children) {
 
 }  // namespace
 
-Region VisibleRegion(const Window* w, bool clientOnly) {
+Region VisibleRegion(const Window* w, bool clientOnly, const RECT* limit) {
   if (!VisibleChain(w)) return Region{};
   const Window* root = RootOf(const_cast<Window*>(w));
   if (!root || !root->surface) return Region{};
   Region reg(clientOnly ? clientInRoot(w) : rectInRoot(w));
+  if (limit) reg.intersect(*limit);
+  const auto cut = [&reg](const RECT& r) {
+    if (reg.intersects(r)) reg.subtract(r);
+  };
   for (const Window* a = w; a != root; a = a->parent) {
     const Window* p = a->parent;
     reg.intersect(clientInRoot(p));
     if (a->style & WS_CLIPSIBLINGS)
       for (const Window* s : p->children) {
         if (s == a) break;
-        if (s->style & WS_VISIBLE) reg.subtract(rectInRoot(s));
+        if (s->style & WS_VISIBLE) cut(rectInRoot(s));
       }
   }
   reg.intersect(root->surface->bounds());
   if (w->style & WS_CLIPCHILDREN)
     for (const Window* c : w->children)
-      if (c->style & WS_VISIBLE) reg.subtract(rectInRoot(c));
+      if (c->style & WS_VISIBLE) cut(rectInRoot(c));
   return reg;
 }
 
@@ -201,7 +212,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   w->update.clear();
   w->erasePending = false;
   w->internalPaint = false;
-  HDC hdc = makeWindowDc(w, DcKind::Paint);
+  HDC hdc = makeWindowDc(w, DcKind::Paint, &update);
   DeviceContext* dc = DeviceContextOf(hdc);
   if (dc->kind == DcKind::Paint) {
     Region inSurface = update;

@@ -81,7 +81,8 @@ BOOL SetDoubleClickTime(UINT ms) {
 int GetSystemMetrics(int index) {
   Backend& b = TheBackend();
   const SIZE screen = b.screenSize();
-  const RECT work = b.workArea();
+  // The work area asks the display (a round trip on X11): only the metrics that need it read it.
+  const auto work = [&b] { return b.workArea(); };
   switch (index) {
     case SM_CXSCREEN:
     case SM_CXVIRTUALSCREEN: return screen.cx;
@@ -111,8 +112,8 @@ int GetSystemMetrics(int index) {
     case SM_CXSMICON:
     case SM_CYSMICON: return 16;
     case SM_CYMENU: return 19;
-    case SM_CXFULLSCREEN: return RectWidth(work);
-    case SM_CYFULLSCREEN: return RectHeight(work) - 19;
+    case SM_CXFULLSCREEN: return RectWidth(work());
+    case SM_CYFULLSCREEN: return RectHeight(work()) - 19;
     case SM_MOUSEPRESENT:
     case SM_MOUSEWHEELPRESENT:
     case SM_CMONITORS:
@@ -139,8 +140,8 @@ int GetSystemMetrics(int index) {
     case SM_CYMINIMIZED: return 24;
     case SM_CXMAXTRACK: return screen.cx + 12;
     case SM_CYMAXTRACK: return screen.cy + 12;
-    case SM_CXMAXIMIZED: return RectWidth(work) + 8;
-    case SM_CYMAXIMIZED: return RectHeight(work) + 8;
+    case SM_CXMAXIMIZED: return RectWidth(work()) + 8;
+    case SM_CYMAXIMIZED: return RectHeight(work()) + 8;
     case SM_CXFOCUSBORDER:
     case SM_CYFOCUSBORDER: return 1;
     default: return 0;
