@@ -4,7 +4,7 @@
 //
 //   USE [file [ALIAS a] [NEW] [SHARED|EXCLUSIVE] [READONLY] [VIA driver] [INDEX files]]
 //   SELECT n|alias|(expr)      CLOSE [ALL|DATABASES|alias]      APPEND BLANK
-//   REPLACE f WITH v [, f2 WITH v2] [scope]    DELETE [scope]    RECALL [scope]
+//   REPLACE [scope] f WITH v [, f2 WITH v2] [scope]    DELETE [scope]    RECALL [scope]
 //   PACK   ZAP   GO|GOTO TOP|BOTTOM|n   SKIP [n] [ALIAS a]   LOCATE [scope]   CONTINUE
 //   COMMIT   UNLOCK [ALL]   COPY TO file [FIELDS list] [scope] [VIA driver]
 //   APPEND FROM file [FIELDS list] [scope] [VIA driver]   SORT TO file ON f [/A/D/C], ... [scope]
@@ -122,6 +122,10 @@ class DatabaseCommands {
   Expr* FieldTarget();
   // Scope clauses in any order; stops at a word of `others` or the end of the line.
   Scope ParseScope(std::initializer_list<const char*> others = {});
+  // Scope clauses written before a command's other clauses ("REPLACE ALL f WITH v"): read
+  // while a scope word comes that is not a field name (followed by WITH or ->).
+  void ParseLeadingScope(Scope& s);
+  bool ReadScopeClause(Scope& s);
   std::vector<Expr*> ScopeArguments(const Scope& s) {
     return {BlockOrNil(s.forCond), BlockOrNil(s.whileCond), s.next ? s.next : Nil(), s.record ? s.record : Nil(),
             s.rest ? Logical(true) : Nil()};
@@ -167,21 +171,33 @@ Expr* DatabaseCommands::FieldTarget() {
   return target;
 }
 
+bool DatabaseCommands::ReadScopeClause(Scope& s) {
+  if (p_.AcceptWord("FOR")) s.forCond = p_.ParseExpr();
+  else if (p_.AcceptWord("WHILE")) s.whileCond = p_.ParseExpr();
+  else if (p_.AcceptWord("NEXT")) s.next = p_.ParseExpr();
+  else if (p_.AcceptWord("RECORD")) s.record = p_.ParseExpr();
+  else if (p_.AcceptWord("REST")) s.rest = true;
+  else if (p_.AcceptWord("ALL")) allScope_ = true;
+  else return false;
+  return true;
+}
+
 DatabaseCommands::Scope DatabaseCommands::ParseScope(std::initializer_list<const char*> others) {
   Scope s;
   while (!p_.AtLineEnd()) {
     bool other = false;
     for (const char* w : others) other = other || p_.AtWord(w);
     if (other) break;
-    if (p_.AcceptWord("FOR")) s.forCond = p_.ParseExpr();
-    else if (p_.AcceptWord("WHILE")) s.whileCond = p_.ParseExpr();
-    else if (p_.AcceptWord("NEXT")) s.next = p_.ParseExpr();
-    else if (p_.AcceptWord("RECORD")) s.record = p_.ParseExpr();
-    else if (p_.AcceptWord("REST")) s.rest = true;
-    else if (p_.AcceptWord("ALL")) allScope_ = true;
-    else p_.Unexpected();
+    if (!ReadScopeClause(s)) p_.Unexpected();
   }
   return s;
+}
+
+void DatabaseCommands::ParseLeadingScope(Scope& s) {
+  for (;;) {
+    const Token& next = p_.Peek(1);
+    if (p_.IsWord(next, "WITH") || next.kind == Tok::Arrow || !ReadScopeClause(s)) return;
+  }
 }
 
 Expr* DatabaseCommands::FieldList() {
@@ -282,12 +298,19 @@ Stmt* DatabaseCommands::Transfer(const char* function) {
 
 Stmt* DatabaseCommands::Replace() {
   std::vector<Expr*> assignments;
+  Scope s;
+  ParseLeadingScope(s);
   do {
     Expr* target = FieldTarget();
     p_.ExpectWord("WITH");
     assignments.push_back(Assign(target, p_.ParseExpr()));
   } while (p_.Accept(Tok::Comma));
-  Scope s = ParseScope();
+  Scope after = ParseScope();
+  if (after.forCond) s.forCond = after.forCond;
+  if (after.whileCond) s.whileCond = after.whileCond;
+  if (after.next) s.next = after.next;
+  if (after.record) s.record = after.record;
+  s.rest = s.rest || after.rest;
   if (!ScopeGiven(s) && !allScope_) return Statement(assignments);
   if (allScope_ && !ScopeGiven(s)) s.rest = false;
   std::vector<Expr*> args = {Block(assignments)};

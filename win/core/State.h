@@ -47,6 +47,13 @@ struct WindowClass {
 
 struct ThreadQueue;
 
+// One scroll bar's state (ScrollBar.h).
+struct ScrollBarState {
+  int min = 0, max = 0;
+  UINT page = 0;
+  int pos = 0, trackPos = 0;
+};
+
 struct Window {
   HWND handle;
   WindowClass* cls = nullptr;
@@ -67,6 +74,8 @@ struct Window {
   HMENU sysMenu;  // the window's own copy of the system menu, made on demand
   HICON iconBig;
   HICON iconSmall;
+
+  ScrollBarState scrollBars[2];  // SB_HORZ, SB_VERT
 
   Region update;  // client coordinates
   bool erasePending = false;
@@ -89,24 +98,6 @@ struct Window {
   std::shared_ptr<Surface> surface;  // top-level windows only, the size of the window
   RECT dirty;                        // surface area changed since it was last presented
   void* native = nullptr;            // backend data of a top-level window
-};
-
-// One hardware-like input event waiting to become a message.
-struct RawInput {
-  enum class Kind : uint8_t { Move, Button, Wheel, Key } kind = Kind::Move;
-  POINT pt;           // screen position (mouse events)
-  int button = 0;     // 0 left, 1 right, 2 middle
-  bool down = false;  // buttons and keys
-  int delta = 0;      // wheel
-  int vk = 0;
-  int scan = 0;
-  bool extended = false;
-  bool repeat = false;
-  int ch = -1;  // code-page-1252 character the key produced, -1 none
-  DWORD time = 0;
-  WPARAM keyFlags = 0;   // MK_ flags right after the event (set when queued)
-  bool altDown = false;  // Alt and Ctrl right after the event (set when queued)
-  bool ctrlDown = false;
 };
 
 struct ThreadQueue {
