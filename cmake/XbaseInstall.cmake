@@ -28,7 +28,7 @@ set(XB_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Xbase)
 # archives whole in front of them.
 set(xb_whole_archives xb_app xb_rdd xb_lang xb_rtl_archive)
 set(xb_other_archives xb_vm xb_win xb_base)
-set(xb_gui_archives xb_gui xb_rtl_gui_archive)
+set(xb_gui_archives xb_print xb_gui xb_rtl_gui_archive)
 
 # The headers a compiled module (vm/Execute.h, vm/Module.h) and a resource table
 # (win/Resource.h) include, with what they include.

@@ -44,6 +44,10 @@
 // two pages is copied in two steps, and a read does not wait for a write): without the gate a
 // reader could see half of an old and half of a new record. A record or file lock this area
 // holds makes the read gate unnecessary (no other process writes the record).
+// The DBT has the same gates, one per memo at G + its first block: a memo rewritten in place
+// is written under a write lock of its gate, and a shared reader measures it before and reads
+// it under a read lock (without the gate a reader could take the length of the old text and
+// the characters of the new one). A memo written to new blocks needs no gate.
 //
 // ---- What a derived driver (DBFNTX) may rely on --------------------------------------------------
 //   - its area derives from DbfArea (StructSize answers sizeof of the derived area);

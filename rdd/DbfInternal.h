@@ -62,11 +62,14 @@ Status DbfWriteHeader(DbfArea* area);
 Status DbfWriteEnd(DbfArea* area);
 // A new memo file: block 0 with next free block 1 (DbfMemo.cpp).
 Status DbtWriteEmpty(DbfArea* area);
-// Memo access (DbfMemo.cpp): the block number a memo field's 10 bytes hold, the memo's length
-// and text, and writing a memo (old block 0: none) answering its block.
+// Memo access (DbfMemo.cpp): the block number a memo field's 10 bytes hold, the memo's length,
+// and writing a memo (old block 0: none) answering its block. DbtRead fills `value`, a memo
+// string of the length DbtLength measured (an owned string, or the empty one); in shared mode
+// it reads under the memo's gate and, when the memo changed since it was measured, gives
+// `value` a string of the memo's new length.
 uint32_t DbtBlockOf(const uint8_t* field);
 Status DbtLength(DbfArea* area, uint32_t block, uint32_t* length);
-Status DbtRead(DbfArea* area, uint32_t block, char* text, uint32_t length);
+Status DbtRead(DbfArea* area, uint32_t block, Item& value);
 Status DbtWrite(DbfArea* area, uint32_t oldBlock, const char* text, uint32_t length, uint32_t* block);
 
 // Hooks (DbfRecords.cpp).

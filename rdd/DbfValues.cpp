@@ -2,7 +2,8 @@
 //
 // GetValue fills an Item its caller prepared with the field's type (FieldGetValue in
 // WorkAreas.cpp: a string of the field's length, a memo string of the memo's length); nothing
-// here allocates or calls the system except to read or write memo texts.
+// here allocates or calls the system except to read or write memo texts (a shared memo that
+// changed between its measuring and its reading gets a string of its new length).
 #include <cstring>
 
 #include "lang/date/Dates.h"
@@ -36,10 +37,9 @@ Status GetValue(WorkArea* w, uint16_t i, Item& value) {
       return kRddOk;
     }
     case kMemo: {
-      const uint32_t length = StringLength(value);
-      if (!area->hasMemo || length == 0) return kRddOk;
+      if (!area->hasMemo) return kRddOk;
       const uint32_t block = DbtBlockOf(bytes);
-      return block ? DbtRead(area, block, StringChars(value), length) : kRddOk;
+      return block ? DbtRead(area, block, value) : kRddOk;
     }
     default: return DataType(area);
   }

@@ -35,8 +35,13 @@ STATIC FUNCTION DefError(e)
       cReport += " (DOS Error " + LTrim(Str(e:OsCode)) + ") "
    ENDIF
    cReport += CRLF
-   // Levels 0 and 1 are this function and the error block.
+   // Levels 0 and 1 are this function and the error block; the index driver's lock-error
+   // handler (module _NTXERR), which hands the error on to this block, stands above them with
+   // its own block. The trace starts at the code that failed.
    n := 2
+   DO WHILE ProcName(n) == "LOCKERRHANDLER" .OR. ProcName(n) == "(b)INITHANDLER$"
+      n++
+   ENDDO
    DO WHILE !Empty(ProcName(n))
       cReport += CRLF + "- Llamado desde " + Trim(ProcName(n)) + "(" + LTrim(Str(ProcLine(n))) + ")  "
       n++

@@ -9,7 +9,7 @@ INIT PROCEDURE
    PUBLIC Screen, Application, Printer
    Screen := TScreen():Create()
    Application := TApplication():Create()
-   Printer := NIL
+   Printer := TPrinter():Create()
 RETURN
 
 EXIT PROCEDURE

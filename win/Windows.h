@@ -29,6 +29,7 @@
 #include "win/Rect.h"
 #include "win/Registry.h"
 #include "win/Resource.h"
+#include "win/ScrollBar.h"
 #include "win/Styles.h"
 #include "win/Surface.h"
 #include "win/SystemMetrics.h"

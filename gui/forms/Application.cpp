@@ -301,9 +301,9 @@ bool TApplication::FinishHeadlessRun() {
     const size_t n = file.size() < sizeof path - 1 ? file.size() : sizeof path - 1;
     std::memcpy(path, file.data(), n);
     path[n] = 0;
-    if (win::headless::SaveWindowPng(mainForm->handle, path)) std::printf("Snapshot: %s\n", path);
+    // Standard error, so that the program's own output on standard output stays as it wrote it.
+    if (win::headless::SaveWindowPng(mainForm->handle, path)) std::fprintf(stderr, "Snapshot: %s\n", path);
     else std::fprintf(stderr, "Snapshot not written: %s\n", path);
-    std::fflush(stdout);
   }
   return true;
 }

@@ -1,9 +1,10 @@
 // The SET function and the settings' defaults.
 //
 // Selectors by kind: logical (stored from a logical, or from a string starting with "ON"),
-// numeric (16 bits; above 65535 is the argument error), text (cut at the first blank), the
-// date format (applied, stored whole), the epoch (applied), the delimiter characters, the
-// colours (fixed) and the cancel key. Every other selector does nothing and answers NIL.
+// numeric (16 bits; above 65535 is the argument error), text (the output files and the device
+// cut at the first blank; the default folder and the search path whole, without the blanks
+// around them), the date format (applied, stored whole), the epoch (applied), the delimiter
+// characters, the colours (fixed) and the cancel key. Every other selector does nothing and answers NIL.
 #include "lang/date/Set.h"
 
 #include <cstring>
@@ -132,9 +133,17 @@ void StoreText(const TextSetting& setting, const Item* v) {
   RetCString(field ? field : "");
   if (!v || !IsString(*v)) return;
   const char* s = StringChars(*v);
-  const uint32_t n = StringLength(*v);
-  const void* blank = std::memchr(s, ' ', n);
-  Replace(field, s, blank ? size_t(static_cast<const char*>(blank) - s) : n);
+  uint32_t n = StringLength(*v);
+  if (setting.output) {
+    const void* blank = std::memchr(s, ' ', n);
+    if (blank) n = static_cast<uint32_t>(static_cast<const char*>(blank) - s);
+  } else {
+    // Folders may hold blanks ("/home/ana/Mis datos"), and a search list blanks between its
+    // entries: only the blanks around the whole text go (a field's padding, a typed margin).
+    while (n && *s == ' ') ++s, --n;
+    while (n && s[n - 1] == ' ') --n;
+  }
+  Replace(field, s, n);
   if (setting.output) {
     const Item* additive = ParamCount >= 3 ? ParamDeref(3) : nullptr;
     OutputSettingChanged(setting.selector, field, additive && additive->type == kLogical && additive->value.logical);

@@ -169,16 +169,21 @@ TEST_F(SetTest, EpochIsAppliedToTwoDigitYears) {
   EXPECT_EQ(TextToDate("01/01/49", 8), JulianFromDmy(1, 1, 1949));
 }
 
-TEST_F(SetTest, TextSettingsAreCutAtTheFirstBlank) {
+TEST_F(SetTest, OutputSettingsAreCutAtTheFirstBlankFoldersAreTrimmed) {
   EXPECT_EQ(Text(Set(20, {Str("PRN LPT1")})), "SCREEN");
   EXPECT_STREQ(Settings.device, "PRN");
   EXPECT_EQ(Text(Set(20)), "PRN");
-  Set(6, {Str("/data /other")});
-  EXPECT_STREQ(Settings.path, "/data");
-  Set(7, {Str(" lead")});
+  // Folder names may hold blanks, and a search list blanks between its entries.
+  Set(6, {Str("/data, /other")});
+  EXPECT_STREQ(Settings.path, "/data, /other");
+  Set(7, {Str("  /home/ana/Mis datos   ")});
+  EXPECT_STREQ(Settings.defaultDir, "/home/ana/Mis datos");
+  Set(7, {Str("   ")});
   EXPECT_STREQ(Settings.defaultDir, "");
+  Set(7, {Str("datos")});
   Set(7, {Int(3)});
-  EXPECT_STREQ(Settings.defaultDir, "");
+  EXPECT_STREQ(Settings.defaultDir, "datos");
+  Set(7, {Str("")});
   ASSERT_EQ(outputCalls.size(), 1u);  // only the output settings reach the hook
   EXPECT_EQ(outputCalls[0].selector, 20u);
   EXPECT_FALSE(outputCalls[0].additive);

@@ -169,6 +169,62 @@ TEST_F(SharedTableTest, ARecordBeingRewrittenIsNeverReadHalfWritten) {
   EXPECT_EQ(writer.Receive(), 1);
 }
 
+// A memo of at most 510 characters is rewritten in its own block. A reader measures a memo and
+// then reads its characters: neither may meet a rewrite half done, or it takes the length of
+// one text with the characters of the other.
+TEST_F(SharedTableTest, AMemoRewrittenInPlaceIsNeverReadHalfWritten) {
+  ASSERT_EQ(Create("memos", {{"ID", "N", 2, 0}, {"NOTE", "M", 10, 0}}), kRddOk);
+  std::string texts[2] = {std::string(500, ' '), std::string(300, 'B')};
+  for (size_t i = 0; i < texts[0].size(); ++i) texts[0][i] = static_cast<char>('a' + i % 26);
+  const auto until = [](int milliseconds) {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  };
+  const auto put = [&](WorkArea* area, Item* text, int which) {
+    NewStringCopy(*text, texts[which].data(), static_cast<uint32_t>(texts[which].size()));
+    return Put(area, 1, *text);
+  };
+  {
+    WorkArea* area = Use("memos");
+    Ops(area).Append(area, true);
+    put(area, ItemHold(nullptr), 0);
+    CloseCurrentArea();
+  }
+  const size_t dbtSize = FileBytes("memos.dbt").size();
+  ChildProcess writer([&](ChildProcess& self) {
+    WorkArea* area = Use("memos", true);
+    Item* text = ItemHold(nullptr);
+    Ops(area).GoTo(area, 1);
+    LockRequest lock{0, kLockRecordExclusive, 0};
+    Ops(area).Lock(area, lock);
+    self.Send(lock.result);
+    int failures = 0;
+    for (const auto end = until(800); std::chrono::steady_clock::now() < end;)
+      for (int which : {1, 0}) failures += put(area, text, which) != kRddOk || Ops(area).GoCold(area) != kRddOk;
+    self.Send(failures);
+  });
+  ASSERT_EQ(writer.Receive(), 1);  // locked
+  ChildProcess reader([&](ChildProcess& self) {
+    WorkArea* area = Use("memos", true);
+    Item* value = ItemHold(nullptr);
+    int torn = 0;
+    for (const auto end = until(300); std::chrono::steady_clock::now() < end;) {
+      Ops(area).GoTo(area, 1);
+      if (FieldGetValue(area, 1, *value) != kRddOk || !IsString(*value)) {
+        ++torn;
+        continue;
+      }
+      const std::string seen(StringChars(*value), StringLength(*value));
+      torn += seen != texts[0] && seen != texts[1];
+    }
+    self.Send(torn);
+  });
+  EXPECT_EQ(reader.Receive(), 0) << "memos read half-written";
+  EXPECT_EQ(writer.Receive(), 0);
+  EXPECT_EQ(reader.Wait(), 0);
+  EXPECT_EQ(writer.Wait(), 0);
+  EXPECT_EQ(FileBytes("memos.dbt").size(), dbtSize) << "the rewrites did not stay in place";
+}
+
 TEST_F(SharedTableTest, ProcessKilledInTheMiddleLeavesAConsistentTable) {
   for (const bool shared : {true, false}) {
     ASSERT_EQ(Create("shared", {{"ID", "N", 2, 0}, {"SEQ", "N", 6, 0}, {"CHECK", "C", 20, 0}}), kRddOk);

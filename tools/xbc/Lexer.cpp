@@ -126,6 +126,39 @@ bool ShellCommandAt(std::string_view s, size_t i, size_t& text) {
   return true;
 }
 
+// "SET PATH TO text" and "SET DEFAULT TO text" starting at s[i] (the statement's first
+// character): programs write the folders as bare text ("SET PATH TO datos;/srv/comun"), which
+// is not an expression. Sets `word` to PATH or DEFAULT, `text` and `end` to the folder text as
+// written, up to a comment that follows a blank; "&name" in it is substituted when the
+// statement runs, as in a string. A string or "(expression)" after TO, or nothing, is lexed
+// as usual.
+bool FolderSettingAt(std::string_view s, size_t i, const char*& word, size_t& text, size_t& end) {
+  auto blanks = [&](size_t j) {
+    while (j < s.size() && IsBlank(s[j])) ++j;
+    return j;
+  };
+  auto wordAt = [&](size_t j, const char* w) {
+    size_t n = std::strlen(w);
+    return MatchWord(s, j, w) && j + n < s.size() && IsBlank(s[j + n]);
+  };
+  if (!wordAt(i, "SET")) return false;
+  size_t j = blanks(i + 3);
+  if (wordAt(j, "PATH")) word = "PATH";
+  else if (wordAt(j, "DEFAULT")) word = "DEFAULT";
+  else return false;
+  j = blanks(j + std::strlen(word));
+  if (!wordAt(j, "TO")) return false;
+  j = blanks(j + 2);
+  if (j == s.size() || std::strchr("\"'[(", s[j])) return false;
+  end = j;
+  while (end < s.size() && !(IsBlank(s[end - 1]) && (s.compare(end, 2, "//") == 0 || s.compare(end, 2, "&&") == 0)))
+    ++end;
+  while (end > j && IsBlank(s[end - 1])) --end;
+  if (end == j) return false;
+  text = j;
+  return true;
+}
+
 }  // namespace
 
 bool IsNameStart(char c) { return c == '_' || std::isalpha(static_cast<unsigned char>(c)); }
@@ -141,6 +174,7 @@ bool Lexer::LexLine(std::string_view s, SourcePos pos, std::vector<Token>& out) 
   bool lineStart = !continuing_;
   continuing_ = false;
   bool space = true;
+  const char* folderWord = nullptr;
   auto push = [&](Tok kind, std::string text) -> Token& {
     Token& t = out.emplace_back();
     t.kind = kind;
@@ -181,6 +215,16 @@ bool Lexer::LexLine(std::string_view s, SourcePos pos, std::vector<Token>& out) 
       push(Tok::Ident, "RUN").spelling = "RUN";
       push(Tok::String, std::move(bytes));
       return false;
+    }
+    if (size_t text, end; lineStart && FolderSettingAt(s, i, folderWord, text, end)) {
+      std::string bytes, problem;
+      if (!LiteralToCp1252(s.substr(text, end - text), bytes, problem)) diag_.Error(pos, problem);
+      push(Tok::Ident, "SET").spelling = "SET";
+      push(Tok::Ident, folderWord).spelling = folderWord;
+      push(Tok::Ident, "TO").spelling = "TO";
+      push(Tok::String, std::move(bytes));
+      i = end;
+      continue;
     }
     if (c == ';') {
       bool opens = false;

@@ -11,8 +11,8 @@
 //   SET INDEX TO [file, ...] [ADDITIVE]  -> (DBCLEARINDEX(), DBSETINDEX("file"), ...)
 //   SET ORDER TO [n]               -> DBSETORDER(n)      (no n: 0, the natural order)
 //
-// A file name is a string, a (parenthesised expression), a macro, or the name as written up
-// to the next blank (folders and an extension included). The key and FOR texts are the
+// A file name is a string, a (parenthesised expression), or the name as written up to the
+// next blank (folders, an extension and &macros, substituted as in a string, included). The key and FOR texts are the
 // expressions as written; the index file keeps them.
 #include "tools/xbc/ParserInternal.h"
 
@@ -70,9 +70,12 @@ std::pair<Expr*, Expr*> Parser::ParseExpressionAndText() {
   return {BlockOf(e, pos), TextOf(TokensText(from, pos_), pos)};
 }
 
+// A macro in a name ("USE &cFile", "INDEX ON ... TO &cDir/&cName.") is text substitution: the
+// name is the variable's text, as in a string, not the value of the text compiled as an
+// expression.
 Expr* Parser::ParseFileName() {
   SourcePos pos = Peek().pos;
-  if (At(Tok::LParen) || At(Tok::String) || (At(Tok::Ident) && Peek().macro)) return ParsePrimary();
+  if (At(Tok::LParen) || At(Tok::String)) return ParsePrimary();
   if (AtLineEnd()) Fail("expected a file name, found " + Describe(Peek()));
   const size_t from = pos_;
   Next();

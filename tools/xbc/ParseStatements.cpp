@@ -308,7 +308,9 @@ Stmt* Parser::ParseSet(SourcePos pos) {
   }
   if (!selector) throw SyntaxError{pos, "unknown statement SET " + word};
   ExpectWord("TO");
-  call->args = {number(selector), ParseExpr()};
+  // "SET PATH TO" and "SET DEFAULT TO" with nothing after them clear the setting.
+  const bool folders = selector == kSetPath || selector == kSetDefault;
+  call->args = {number(selector), folders && AtLineEnd() ? TextOf("", pos) : ParseExpr()};
   EndOfStatement();
   return s;
 }

@@ -120,7 +120,10 @@ class Parser {
     Tok k = Peek(1).kind;
     // "IF :Done" sends to the WITH OBJECT slot; "if:Done" would send to a variable named IF.
     bool colon = k == Tok::Colon && !Peek(1).spaceBefore;
-    if (IsAssignOp(k) || k == Tok::Inc || k == Tok::Dec || k == Tok::LBracket || colon ||
+    // "RETURN++" alone increments a variable named RETURN; with an operand after it
+    // ("RETURN ++n", "IF --n > 0") the "++" is the operand's prefix and the word is the keyword.
+    bool postfix = (k == Tok::Inc || k == Tok::Dec) && (Peek(2).kind == Tok::Newline || Peek(2).kind == Tok::End);
+    if (IsAssignOp(k) || postfix || k == Tok::LBracket || colon ||
         k == Tok::Arrow || (k == Tok::Eq && std::strcmp(w, "CASE") != 0))
       return false;
     // Words that are also functions: SET(...), QUIT() and the like are calls.

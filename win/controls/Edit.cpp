@@ -309,179 +309,318 @@ bool Edit::keyDown(int vk) {
   }
 }
 
-LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_NCCREATE: {
-      const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-      if (cs && cs->lpszName) buffer_.setText(cs->lpszName);
-      return DefWindowProcA(hwnd_, msg, wParam, lParam);
-    }
-    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case WM_SETTEXT: setText(reinterpret_cast<const char*>(lParam)); return TRUE;
-    case WM_GETTEXT: {
-      char* out = reinterpret_cast<char*>(lParam);
-      if (!out || wParam == 0) return 0;
-      const size_t n = std::min<size_t>(buffer_.size(), wParam - 1);
-      std::memcpy(out, buffer_.text().data(), n);
-      out[n] = 0;
-      return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(buffer_.size());
-    case WM_SETFONT:
-      font_ = HFONT(wParam);
-      textChanged();
-      if (HasFocus(hwnd_)) createCaret();  // the caret takes the new line height
-      scrollToCaret();
-      if (lParam) invalidate();
-      return 0;
-    case WM_GETFONT: return static_cast<LRESULT>(font_.value());
-    case WM_SETFOCUS:
-      createCaret();
-      invalidate();
-      NotifyCommand(hwnd_, EN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS: {
-      tracking_ = false;
-      if (GetCapture() == hwnd_) ReleaseCapture();
-      DestroyCaret();
-      invalidate();
-      NotifyCommand(hwnd_, EN_KILLFOCUS);
-      return 0;
-    }
-    case WM_LBUTTONDOWN: {
-      const HWND self = hwnd_;
-      if (!HasFocus(self)) {
-        SetFocus(self);
-        if (!IsWindow(self)) return 0;
-      }
-      buffer_.moveCaret(indexAtX(GET_X_LPARAM(lParam)), (wParam & MK_SHIFT) != 0);
-      tracking_ = true;
-      SetCapture(self);
-      showSelection();
-      return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-      size_t start, end;
-      buffer_.wordAround(indexAtX(GET_X_LPARAM(lParam)), &start, &end);
-      buffer_.select(start, end);
-      showSelection();
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (tracking_) {
-        buffer_.moveCaret(indexAtX(GET_X_LPARAM(lParam)), true);
-        showSelection();
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (tracking_) {
-        tracking_ = false;
-        if (GetCapture() == hwnd_) ReleaseCapture();
-      }
-      return 0;
-    case WM_CAPTURECHANGED: tracking_ = false; return 0;
-    case WM_KEYDOWN:
-      if (keyDown(static_cast<int>(wParam))) return 0;
-      return DefWindowProcA(hwnd_, msg, wParam, lParam);
-    case WM_CHAR: {
-      const auto c = static_cast<unsigned char>(wParam);
-      switch (c) {
-        case 1: buffer_.select(0, buffer_.size()); showSelection(); return 0;  // Ctrl+A
-        case 3: copy(); return 0;                                                // Ctrl+C
-        case 22: paste(); return 0;                                              // Ctrl+V
-        case 24: cut(); return 0;                                                // Ctrl+X
-        case 26: SendMessageA(hwnd_, EM_UNDO, 0, 0); return 0;                   // Ctrl+Z
-        case 8:
-          if (style() & ES_READONLY) return 0;
-          if (buffer_.deleteBackward()) userChanged();
-          return 0;
-        default:
-          if (c >= 32 && c != 127) type(c);
-          return 0;
-      }
-    }
-    case WM_COPY: copy(); return 0;
-    case WM_CUT: cut(); return 0;
-    case WM_PASTE: paste(); return 0;
-    case WM_CLEAR:
-      if (!(style() & ES_READONLY) && buffer_.hasSelection() && buffer_.replaceSelection({}).changed) userChanged();
-      return 0;
-    case WM_UNDO:
-    case EM_UNDO:
-      if ((style() & ES_READONLY) || !buffer_.undo()) return FALSE;
-      userChanged();
-      return TRUE;
-    case EM_CANUNDO: return buffer_.canUndo();
-    case EM_EMPTYUNDOBUFFER: buffer_.forgetUndo(); return 0;
-    case EM_GETSEL: {
-      const DWORD start = static_cast<DWORD>(buffer_.selStart()), end = static_cast<DWORD>(buffer_.selEnd());
-      if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
-      if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
-      return (start > 0xFFFF || end > 0xFFFF) ? -1 : MAKELRESULT(start, end);
-    }
-    case EM_SETSEL: {
-      const auto start = static_cast<int>(static_cast<LONG>(wParam)), end = static_cast<int>(static_cast<LONG>(lParam));
-      if (start == -1) {
-        buffer_.moveCaret(buffer_.caret(), false);  // deselect, the caret stays
-      } else {
-        const size_t n = buffer_.size();
-        buffer_.select(start < 0 ? 0 : static_cast<size_t>(start), end < 0 ? n : static_cast<size_t>(end));
-      }
-      showSelection();
-      return 0;
-    }
-    case EM_REPLACESEL: {
-      const char* text = reinterpret_cast<const char*>(lParam);
-      insert(text ? firstLine(text, std::strlen(text)) : std::string(), EditBuffer::Change::Other);
-      if (!wParam) buffer_.forgetUndo();
-      return 0;
-    }
-    case EM_SCROLLCARET: showSelection(); return TRUE;
-    case EM_GETMODIFY: return modified_;
-    case EM_SETMODIFY: modified_ = wParam != 0; return 0;
-    case EM_LIMITTEXT: buffer_.setLimit(wParam); return 0;
-    case EM_GETLIMITTEXT: return static_cast<LRESULT>(buffer_.limit());
-    case EM_SETREADONLY: setStyleBit(ES_READONLY, wParam != 0); invalidate(); return TRUE;
-    case EM_SETPASSWORDCHAR:
-      passwordChar_ = static_cast<char>(wParam & 0xFF);
-      setStyleBit(ES_PASSWORD, passwordChar_ != 0);
-      textChanged();
-      showSelection();
-      return 0;
-    case EM_GETPASSWORDCHAR: return static_cast<unsigned char>(passwordChar());
-    case EM_SETMARGINS: setMargins(wParam, LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam))); return 0;
-    case EM_GETMARGINS: return MAKELRESULT(leftMargin_, rightMargin_);
-    case EM_GETRECT:
-      if (lParam) *reinterpret_cast<RECT*>(lParam) = formatRect();
-      return 0;
-    case EM_POSFROMCHAR: {
-      const size_t i = static_cast<size_t>(wParam);
-      if (i >= buffer_.size()) return -1;
-      return MAKELRESULT(static_cast<WORD>(xOfIndex(i)), static_cast<WORD>(lineTop()));
-    }
-    case EM_CHARFROMPOS: return MAKELRESULT(indexAtX(GET_X_LPARAM(lParam)), 0);
-    case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(first_);
-    case EM_GETLINECOUNT: return 1;
-    case EM_LINEINDEX: return (static_cast<LONG>(wParam) <= 0) ? 0 : -1;
-    case EM_LINEFROMCHAR: return 0;
-    case EM_LINELENGTH: return static_cast<LRESULT>(buffer_.size());
-    case EM_GETLINE: {
-      char* out = reinterpret_cast<char*>(lParam);
-      if (!out || wParam != 0) return 0;
-      WORD room;
-      std::memcpy(&room, out, sizeof room);
-      const size_t n = std::min<size_t>(room, buffer_.size());
-      std::memcpy(out, buffer_.text().data(), n);
-      return static_cast<LRESULT>(n);
-    }
-    case WM_SIZE:
-    case WM_STYLECHANGED:
-    case WM_ENABLE:
-      textChanged();
-      showSelection();
-      return DefWindowProcA(hwnd_, msg, wParam, lParam);
-    default: return DefWindowProcA(hwnd_, msg, wParam, lParam);
+// ---- the message map ---------------------------------------------------------------------
+
+LRESULT Edit::onNcCreate(const Message& m) {
+  const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(m.lParam);
+  if (cs && cs->lpszName) buffer_.setText(cs->lpszName);
+  return DefaultHandling(m);
+}
+
+LRESULT Edit::onGetDlgCode(const Message&) { return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS; }
+
+LRESULT Edit::onSetText(const Message& m) {
+  setText(reinterpret_cast<const char*>(m.lParam));
+  return TRUE;
+}
+
+LRESULT Edit::onGetText(const Message& m) {
+  char* out = reinterpret_cast<char*>(m.lParam);
+  if (!out || m.wParam == 0) return 0;
+  const size_t n = std::min<size_t>(buffer_.size(), m.wParam - 1);
+  std::memcpy(out, buffer_.text().data(), n);
+  out[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT Edit::onGetTextLength(const Message&) { return static_cast<LRESULT>(buffer_.size()); }
+
+LRESULT Edit::onSetFont(const Message& m) {
+  font_ = HFONT(m.wParam);
+  textChanged();
+  if (HasFocus(hwnd_)) createCaret();  // the caret takes the new line height
+  scrollToCaret();
+  if (m.lParam) invalidate();
+  return 0;
+}
+
+LRESULT Edit::onGetFont(const Message&) { return static_cast<LRESULT>(font_.value()); }
+
+LRESULT Edit::onSetFocus(const Message&) {
+  createCaret();
+  invalidate();
+  NotifyCommand(hwnd_, EN_SETFOCUS);
+  return 0;
+}
+
+LRESULT Edit::onKillFocus(const Message&) {
+  tracking_ = false;
+  if (GetCapture() == hwnd_) ReleaseCapture();
+  DestroyCaret();
+  invalidate();
+  NotifyCommand(hwnd_, EN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT Edit::onLButtonDown(const Message& m) {
+  const HWND self = hwnd_;
+  if (!HasFocus(self)) {
+    SetFocus(self);
+    if (!IsWindow(self)) return 0;
   }
+  buffer_.moveCaret(indexAtX(GET_X_LPARAM(m.lParam)), (m.wParam & MK_SHIFT) != 0);
+  tracking_ = true;
+  SetCapture(self);
+  showSelection();
+  return 0;
+}
+
+LRESULT Edit::onLButtonDblClk(const Message& m) {
+  size_t start, end;
+  buffer_.wordAround(indexAtX(GET_X_LPARAM(m.lParam)), &start, &end);
+  buffer_.select(start, end);
+  showSelection();
+  return 0;
+}
+
+LRESULT Edit::onMouseMove(const Message& m) {
+  if (tracking_) {
+    buffer_.moveCaret(indexAtX(GET_X_LPARAM(m.lParam)), true);
+    showSelection();
+  }
+  return 0;
+}
+
+LRESULT Edit::onLButtonUp(const Message&) {
+  if (tracking_) {
+    tracking_ = false;
+    if (GetCapture() == hwnd_) ReleaseCapture();
+  }
+  return 0;
+}
+
+LRESULT Edit::onCaptureChanged(const Message&) {
+  tracking_ = false;
+  return 0;
+}
+
+LRESULT Edit::onKeyDown(const Message& m) { return keyDown(static_cast<int>(m.wParam)) ? 0 : DefaultHandling(m); }
+
+LRESULT Edit::onChar(const Message& m) {
+  const auto c = static_cast<unsigned char>(m.wParam);
+  switch (c) {
+    case 1: buffer_.select(0, buffer_.size()); showSelection(); return 0;  // Ctrl+A
+    case 3: copy(); return 0;                                                // Ctrl+C
+    case 22: paste(); return 0;                                              // Ctrl+V
+    case 24: cut(); return 0;                                                // Ctrl+X
+    case 26: SendMessageA(hwnd_, EM_UNDO, 0, 0); return 0;                   // Ctrl+Z
+    case 8:
+      if (style() & ES_READONLY) return 0;
+      if (buffer_.deleteBackward()) userChanged();
+      return 0;
+    default:
+      if (c >= 32 && c != 127) type(c);
+      return 0;
+  }
+}
+
+LRESULT Edit::onCopy(const Message&) {
+  copy();
+  return 0;
+}
+
+LRESULT Edit::onCut(const Message&) {
+  cut();
+  return 0;
+}
+
+LRESULT Edit::onPaste(const Message&) {
+  paste();
+  return 0;
+}
+
+LRESULT Edit::onClear(const Message&) {
+  if (!(style() & ES_READONLY) && buffer_.hasSelection() && buffer_.replaceSelection({}).changed) userChanged();
+  return 0;
+}
+
+LRESULT Edit::onUndo(const Message&) {
+  if ((style() & ES_READONLY) || !buffer_.undo()) return FALSE;
+  userChanged();
+  return TRUE;
+}
+
+LRESULT Edit::onCanUndo(const Message&) { return buffer_.canUndo(); }
+
+LRESULT Edit::onEmptyUndoBuffer(const Message&) {
+  buffer_.forgetUndo();
+  return 0;
+}
+
+LRESULT Edit::onGetSel(const Message& m) {
+  const DWORD start = static_cast<DWORD>(buffer_.selStart()), end = static_cast<DWORD>(buffer_.selEnd());
+  if (m.wParam) *reinterpret_cast<DWORD*>(m.wParam) = start;
+  if (m.lParam) *reinterpret_cast<DWORD*>(m.lParam) = end;
+  return (start > 0xFFFF || end > 0xFFFF) ? -1 : MAKELRESULT(start, end);
+}
+
+LRESULT Edit::onSetSel(const Message& m) {
+  const auto start = static_cast<int>(static_cast<LONG>(m.wParam)), end = static_cast<int>(static_cast<LONG>(m.lParam));
+  if (start == -1) {
+    buffer_.moveCaret(buffer_.caret(), false);  // deselect, the caret stays
+  } else {
+    const size_t n = buffer_.size();
+    buffer_.select(start < 0 ? 0 : static_cast<size_t>(start), end < 0 ? n : static_cast<size_t>(end));
+  }
+  showSelection();
+  return 0;
+}
+
+LRESULT Edit::onReplaceSel(const Message& m) {
+  const char* text = reinterpret_cast<const char*>(m.lParam);
+  insert(text ? firstLine(text, std::strlen(text)) : std::string(), EditBuffer::Change::Other);
+  if (!m.wParam) buffer_.forgetUndo();
+  return 0;
+}
+
+LRESULT Edit::onScrollCaret(const Message&) {
+  showSelection();
+  return TRUE;
+}
+
+LRESULT Edit::onGetModify(const Message&) { return modified_; }
+
+LRESULT Edit::onSetModify(const Message& m) {
+  modified_ = m.wParam != 0;
+  return 0;
+}
+
+LRESULT Edit::onLimitText(const Message& m) {
+  buffer_.setLimit(m.wParam);
+  return 0;
+}
+
+LRESULT Edit::onGetLimitText(const Message&) { return static_cast<LRESULT>(buffer_.limit()); }
+
+LRESULT Edit::onSetReadOnly(const Message& m) {
+  setStyleBit(ES_READONLY, m.wParam != 0);
+  invalidate();
+  return TRUE;
+}
+
+LRESULT Edit::onSetPasswordChar(const Message& m) {
+  passwordChar_ = static_cast<char>(m.wParam & 0xFF);
+  setStyleBit(ES_PASSWORD, passwordChar_ != 0);
+  textChanged();
+  showSelection();
+  return 0;
+}
+
+LRESULT Edit::onGetPasswordChar(const Message&) { return static_cast<unsigned char>(passwordChar()); }
+
+LRESULT Edit::onSetMargins(const Message& m) {
+  setMargins(m.wParam, LOWORD(static_cast<uintptr_t>(m.lParam)), HIWORD(static_cast<uintptr_t>(m.lParam)));
+  return 0;
+}
+
+LRESULT Edit::onGetMargins(const Message&) { return MAKELRESULT(leftMargin_, rightMargin_); }
+
+LRESULT Edit::onGetRect(const Message& m) {
+  if (m.lParam) *reinterpret_cast<RECT*>(m.lParam) = formatRect();
+  return 0;
+}
+
+LRESULT Edit::onPosFromChar(const Message& m) {
+  const size_t i = static_cast<size_t>(m.wParam);
+  if (i >= buffer_.size()) return -1;
+  return MAKELRESULT(static_cast<WORD>(xOfIndex(i)), static_cast<WORD>(lineTop()));
+}
+
+LRESULT Edit::onCharFromPos(const Message& m) { return MAKELRESULT(indexAtX(GET_X_LPARAM(m.lParam)), 0); }
+
+LRESULT Edit::onGetFirstVisibleLine(const Message&) { return static_cast<LRESULT>(first_); }
+
+LRESULT Edit::onGetLineCount(const Message&) { return 1; }
+
+LRESULT Edit::onLineIndex(const Message& m) { return (static_cast<LONG>(m.wParam) <= 0) ? 0 : -1; }
+
+LRESULT Edit::onLineFromChar(const Message&) { return 0; }
+
+LRESULT Edit::onLineLength(const Message&) { return static_cast<LRESULT>(buffer_.size()); }
+
+LRESULT Edit::onGetLine(const Message& m) {
+  char* out = reinterpret_cast<char*>(m.lParam);
+  if (!out || m.wParam != 0) return 0;
+  WORD room;
+  std::memcpy(&room, out, sizeof room);
+  const size_t n = std::min<size_t>(room, buffer_.size());
+  std::memcpy(out, buffer_.text().data(), n);
+  return static_cast<LRESULT>(n);
+}
+
+// WM_SIZE, WM_STYLECHANGED, WM_ENABLE: the measurements and the scroll position follow.
+LRESULT Edit::onLayoutChanged(const Message& m) {
+  textChanged();
+  showSelection();
+  return DefaultHandling(m);
+}
+
+const MessageEntry<Edit::Handler> Edit::kMessages[] = {
+    {WM_NCCREATE, &Edit::onNcCreate},
+    {WM_GETDLGCODE, &Edit::onGetDlgCode},
+    {WM_SETTEXT, &Edit::onSetText},
+    {WM_GETTEXT, &Edit::onGetText},
+    {WM_GETTEXTLENGTH, &Edit::onGetTextLength},
+    {WM_SETFONT, &Edit::onSetFont},
+    {WM_GETFONT, &Edit::onGetFont},
+    {WM_SETFOCUS, &Edit::onSetFocus},
+    {WM_KILLFOCUS, &Edit::onKillFocus},
+    {WM_LBUTTONDOWN, &Edit::onLButtonDown},
+    {WM_LBUTTONDBLCLK, &Edit::onLButtonDblClk},
+    {WM_MOUSEMOVE, &Edit::onMouseMove},
+    {WM_LBUTTONUP, &Edit::onLButtonUp},
+    {WM_CAPTURECHANGED, &Edit::onCaptureChanged},
+    {WM_KEYDOWN, &Edit::onKeyDown},
+    {WM_CHAR, &Edit::onChar},
+    {WM_COPY, &Edit::onCopy},
+    {WM_CUT, &Edit::onCut},
+    {WM_PASTE, &Edit::onPaste},
+    {WM_CLEAR, &Edit::onClear},
+    {WM_UNDO, &Edit::onUndo},
+    {EM_UNDO, &Edit::onUndo},
+    {EM_CANUNDO, &Edit::onCanUndo},
+    {EM_EMPTYUNDOBUFFER, &Edit::onEmptyUndoBuffer},
+    {EM_GETSEL, &Edit::onGetSel},
+    {EM_SETSEL, &Edit::onSetSel},
+    {EM_REPLACESEL, &Edit::onReplaceSel},
+    {EM_SCROLLCARET, &Edit::onScrollCaret},
+    {EM_GETMODIFY, &Edit::onGetModify},
+    {EM_SETMODIFY, &Edit::onSetModify},
+    {EM_LIMITTEXT, &Edit::onLimitText},
+    {EM_GETLIMITTEXT, &Edit::onGetLimitText},
+    {EM_SETREADONLY, &Edit::onSetReadOnly},
+    {EM_SETPASSWORDCHAR, &Edit::onSetPasswordChar},
+    {EM_GETPASSWORDCHAR, &Edit::onGetPasswordChar},
+    {EM_SETMARGINS, &Edit::onSetMargins},
+    {EM_GETMARGINS, &Edit::onGetMargins},
+    {EM_GETRECT, &Edit::onGetRect},
+    {EM_POSFROMCHAR, &Edit::onPosFromChar},
+    {EM_CHARFROMPOS, &Edit::onCharFromPos},
+    {EM_GETFIRSTVISIBLELINE, &Edit::onGetFirstVisibleLine},
+    {EM_GETLINECOUNT, &Edit::onGetLineCount},
+    {EM_LINEINDEX, &Edit::onLineIndex},
+    {EM_LINEFROMCHAR, &Edit::onLineFromChar},
+    {EM_LINELENGTH, &Edit::onLineLength},
+    {EM_GETLINE, &Edit::onGetLine},
+    {WM_SIZE, &Edit::onLayoutChanged},
+    {WM_STYLECHANGED, &Edit::onLayoutChanged},
+    {WM_ENABLE, &Edit::onLayoutChanged},
+};
+
+LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+  const Message m{hwnd_, msg, wParam, lParam};
+  if (const Handler on = FindHandler(kMessages, msg)) return (this->*on)(m);
+  return DefaultHandling(m);
 }
 
 void RegisterEditClass() {

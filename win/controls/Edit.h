@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "win/EditControl.h"
+#include "win/MessageMap.h"
 #include "win/controls/ControlSupport.h"
 #include "win/controls/EditBuffer.h"
 
@@ -20,6 +21,7 @@ namespace win::controls {
 class Edit {
  public:
   explicit Edit(HWND hwnd) : hwnd_(hwnd) {}
+  // The window procedure's dispatcher over the message map (Edit.cpp).
   LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
   // What painting needs.
@@ -59,6 +61,56 @@ class Edit {
   void placeCaret();
   void invalidate() const;
   void syncWindowText();
+
+  // The messages the class handles, one member each (the message map, Edit.cpp).
+  using Handler = LRESULT (Edit::*)(const Message&);
+  static const MessageEntry<Handler> kMessages[];
+  LRESULT onNcCreate(const Message& m);
+  LRESULT onGetDlgCode(const Message& m);
+  LRESULT onSetText(const Message& m);
+  LRESULT onGetText(const Message& m);
+  LRESULT onGetTextLength(const Message& m);
+  LRESULT onSetFont(const Message& m);
+  LRESULT onGetFont(const Message& m);
+  LRESULT onSetFocus(const Message& m);
+  LRESULT onKillFocus(const Message& m);
+  LRESULT onLButtonDown(const Message& m);
+  LRESULT onLButtonDblClk(const Message& m);
+  LRESULT onMouseMove(const Message& m);
+  LRESULT onLButtonUp(const Message& m);
+  LRESULT onCaptureChanged(const Message& m);
+  LRESULT onKeyDown(const Message& m);
+  LRESULT onChar(const Message& m);
+  LRESULT onCopy(const Message& m);
+  LRESULT onCut(const Message& m);
+  LRESULT onPaste(const Message& m);
+  LRESULT onClear(const Message& m);
+  LRESULT onUndo(const Message& m);
+  LRESULT onCanUndo(const Message& m);
+  LRESULT onEmptyUndoBuffer(const Message& m);
+  LRESULT onGetSel(const Message& m);
+  LRESULT onSetSel(const Message& m);
+  LRESULT onReplaceSel(const Message& m);
+  LRESULT onScrollCaret(const Message& m);
+  LRESULT onGetModify(const Message& m);
+  LRESULT onSetModify(const Message& m);
+  LRESULT onLimitText(const Message& m);
+  LRESULT onGetLimitText(const Message& m);
+  LRESULT onSetReadOnly(const Message& m);
+  LRESULT onSetPasswordChar(const Message& m);
+  LRESULT onGetPasswordChar(const Message& m);
+  LRESULT onSetMargins(const Message& m);
+  LRESULT onGetMargins(const Message& m);
+  LRESULT onGetRect(const Message& m);
+  LRESULT onPosFromChar(const Message& m);
+  LRESULT onCharFromPos(const Message& m);
+  LRESULT onGetFirstVisibleLine(const Message& m);
+  LRESULT onGetLineCount(const Message& m);
+  LRESULT onLineIndex(const Message& m);
+  LRESULT onLineFromChar(const Message& m);
+  LRESULT onLineLength(const Message& m);
+  LRESULT onGetLine(const Message& m);
+  LRESULT onLayoutChanged(const Message& m);
 
   HWND hwnd_;
   EditBuffer buffer_;

@@ -191,169 +191,243 @@ void MonthCalendar::endPress() {
   if (was == Press::Days && IsWindow(hwnd_)) notify(MCN_SELECT);
 }
 
-LRESULT MonthCalendar::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      const HWND self = hwnd_;
-      if (GetFocus() != self) {
-        SetFocus(self);
-        if (!IsWindow(self)) return 0;
-      }
-      pressAt(LParamToPoint(lParam));
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (press_ == Press::Days) {
-        MCHITTESTINFO hit;
-        hit.pt = LParamToPoint(lParam);
-        HitTestCalendar(layout(), shown_, firstDay_, &hit);
-        Date d;
-        if (hit.uHit == MCHT_CALENDARDATE && DateFromSystemTime(hit.st, &d) && inRange(d)) select(d, true);
-      } else if (press_ != Press::None) {
-        invalidate();  // the held button looks pressed only while the pointer is over it
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (press_ != Press::None) endPress();
-      return 0;
-    case WM_CAPTURECHANGED:
-      if (press_ != Press::None && HWND(lParam) != hwnd_) {
-        press_ = Press::None;
-        KillTimer(hwnd_, kRepeatTimer);
-      }
-      return 0;
-    case WM_TIMER:
-      if (wParam == kRepeatTimer) repeatPress();
-      return 0;
-    case WM_KEYDOWN:
-      if (keyDown(static_cast<int>(wParam))) return 0;
-      return DefWindowProcA(hwnd_, msg, wParam, lParam);
-    case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_ENABLE:
-    case WM_SIZE:
-    case WM_STYLECHANGED:
-      invalidate();
-      return DefWindowProcA(hwnd_, msg, wParam, lParam);
-    case WM_SETFONT:
-      dropTitleFont();
-      font_ = HFONT(wParam);
-      if (lParam) invalidate();
-      return 0;
-    case WM_GETFONT: return static_cast<LRESULT>(font_.value());
-    case MCM_GETCURSEL:
-      if (!lParam) return FALSE;
-      *reinterpret_cast<SYSTEMTIME*>(lParam) = SystemTimeOfDate(selection_);
-      return TRUE;
-    case MCM_SETCURSEL: {
-      Date d;
-      if (!lParam || !DateFromSystemTime(*reinterpret_cast<const SYSTEMTIME*>(lParam), &d) || !inRange(d)) return FALSE;
-      select(d, false);
-      return TRUE;
-    }
-    case MCM_GETMINREQRECT: {
-      if (!lParam) return FALSE;
-      const SIZE s = CalendarMinimumSize(metrics(), style());
-      RECT r{0, 0, s.cx, s.cy};
-      AdjustWindowRectEx(&r, style(), FALSE, static_cast<DWORD>(GetWindowLongA(hwnd_, GWL_EXSTYLE)));
-      *reinterpret_cast<RECT*>(lParam) = RECT{0, 0, RectWidth(r), RectHeight(r)};
-      return TRUE;
-    }
-    case MCM_GETMAXTODAYWIDTH: return metrics().todayWidth + layout().cellWidth + 6;
-    case MCM_SETTODAY: {
-      Date d;
-      if (lParam && DateFromSystemTime(*reinterpret_cast<const SYSTEMTIME*>(lParam), &d))
-        today_ = d;
-      else
-        today_.reset();
-      invalidate();
-      return 0;
-    }
-    case MCM_GETTODAY:
-      if (!lParam) return FALSE;
-      *reinterpret_cast<SYSTEMTIME*>(lParam) = SystemTimeOfDate(today());
-      return TRUE;
-    case MCM_HITTEST: {
-      auto* info = reinterpret_cast<MCHITTESTINFO*>(lParam);
-      if (!info || info->cbSize < MCHITTESTINFO_V1_SIZE) return -1;
-      HitTestCalendar(layout(), shown_, firstDay_, info);
-      return static_cast<LRESULT>(info->uHit);
-    }
-    case MCM_SETCOLOR: {
-      if (wParam > MCSC_TRAILINGTEXT) return -1;
-      const COLORREF old = colors_[wParam];
-      colors_[wParam] = static_cast<COLORREF>(lParam);
-      invalidate();
-      return static_cast<LRESULT>(old);
-    }
-    case MCM_GETCOLOR: return wParam > MCSC_TRAILINGTEXT ? -1 : static_cast<LRESULT>(colors_[wParam]);
-    case MCM_SETFIRSTDAYOFWEEK: {
-      // The high word tells whether the day differs from the locale's (Monday).
-      const LRESULT old = MAKELRESULT(firstDay_, firstDay_ != 0);
-      const auto day = static_cast<int>(static_cast<LONG>(lParam));
-      firstDay_ = day >= 0 && day <= 6 ? day : 0;  // -1: the locale's
-      invalidate();
-      return old;
-    }
-    case MCM_GETFIRSTDAYOFWEEK: return MAKELRESULT(firstDay_, firstDay_ != 0);
-    case MCM_GETMONTHDELTA: return monthDelta_ > 0 ? monthDelta_ : 1;
-    case MCM_SETMONTHDELTA: {
-      const LRESULT old = monthDelta_;
-      monthDelta_ = static_cast<int>(wParam);
-      return old;
-    }
-    case MCM_GETMONTHRANGE: {
-      auto* range = reinterpret_cast<SYSTEMTIME*>(lParam);
-      const Date first{shown_.year, shown_.month, 1};
-      if (wParam == GMR_DAYSTATE) {
-        const Date start = GridStart(shown_, firstDay_);
-        if (range) {
-          range[0] = SystemTimeOfDate(start);
-          range[1] = SystemTimeOfDate(AddDays(start, 41));
-        }
-        return 1 + (MonthsBetween(shown_, start) != 0) + (MonthsBetween(shown_, AddDays(start, 41)) != 0);
-      }
-      if (range) {
-        range[0] = SystemTimeOfDate(first);
-        range[1] = SystemTimeOfDate(Date{first.year, first.month, DaysInMonth(first.year, first.month)});
-      }
-      return 1;
-    }
-    case MCM_SETRANGE: {
-      const auto* range = reinterpret_cast<const SYSTEMTIME*>(lParam);
-      std::optional<Date> lo, hi;
-      Date d;
-      if ((wParam & GDTR_MIN) && range && DateFromSystemTime(range[0], &d)) lo = d;
-      if ((wParam & GDTR_MAX) && range && DateFromSystemTime(range[1], &d)) hi = d;
-      if (((wParam & GDTR_MIN) && !lo) || ((wParam & GDTR_MAX) && !hi) || (lo && hi && *hi < *lo)) return FALSE;
-      min_ = lo;
-      max_ = hi;
-      select(selection_, false);
-      return TRUE;
-    }
-    case MCM_GETRANGE: {
-      auto* range = reinterpret_cast<SYSTEMTIME*>(lParam);
-      DWORD which = 0;
-      if (range) range[0] = range[1] = SYSTEMTIME{};
-      if (min_) {
-        which |= GDTR_MIN;
-        if (range) range[0] = SystemTimeOfDate(*min_);
-      }
-      if (max_) {
-        which |= GDTR_MAX;
-        if (range) range[1] = SystemTimeOfDate(*max_);
-      }
-      return static_cast<LRESULT>(which);
-    }
-    case MCM_GETMAXSELCOUNT: return 1;
-    case MCM_SETMAXSELCOUNT: return wParam == 1;
-    case MCM_GETSELRANGE:
-    case MCM_SETSELRANGE:
-    case MCM_SETDAYSTATE: return FALSE;  // multiple selection and day states are not supported
-    default: return DefWindowProcA(hwnd_, msg, wParam, lParam);
+// ---- the message map ---------------------------------------------------------------------
+
+// WM_LBUTTONDOWN, WM_LBUTTONDBLCLK: focus, then a press on a day or a title button.
+LRESULT MonthCalendar::onButtonDown(const Message& m) {
+  const HWND self = hwnd_;
+  if (GetFocus() != self) {
+    SetFocus(self);
+    if (!IsWindow(self)) return 0;
   }
+  pressAt(LParamToPoint(m.lParam));
+  return 0;
+}
+
+LRESULT MonthCalendar::onMouseMove(const Message& m) {
+  if (press_ == Press::Days) {
+    MCHITTESTINFO hit;
+    hit.pt = LParamToPoint(m.lParam);
+    HitTestCalendar(layout(), shown_, firstDay_, &hit);
+    Date d;
+    if (hit.uHit == MCHT_CALENDARDATE && DateFromSystemTime(hit.st, &d) && inRange(d)) select(d, true);
+  } else if (press_ != Press::None) {
+    invalidate();  // the held button looks pressed only while the pointer is over it
+  }
+  return 0;
+}
+
+LRESULT MonthCalendar::onButtonUp(const Message&) {
+  if (press_ != Press::None) endPress();
+  return 0;
+}
+
+LRESULT MonthCalendar::onCaptureChanged(const Message& m) {
+  if (press_ != Press::None && HWND(m.lParam) != hwnd_) {
+    press_ = Press::None;
+    KillTimer(hwnd_, kRepeatTimer);
+  }
+  return 0;
+}
+
+LRESULT MonthCalendar::onTimer(const Message& m) {
+  if (m.wParam == kRepeatTimer) repeatPress();
+  return 0;
+}
+
+LRESULT MonthCalendar::onKeyDown(const Message& m) { return keyDown(static_cast<int>(m.wParam)) ? 0 : DefaultHandling(m); }
+
+LRESULT MonthCalendar::onGetDlgCode(const Message&) { return DLGC_WANTARROWS; }
+
+// Focus, enabling, size and style changes: repainted, then the default handling.
+LRESULT MonthCalendar::onLookChanged(const Message& m) {
+  invalidate();
+  return DefaultHandling(m);
+}
+
+LRESULT MonthCalendar::onSetFont(const Message& m) {
+  dropTitleFont();
+  font_ = HFONT(m.wParam);
+  if (m.lParam) invalidate();
+  return 0;
+}
+
+LRESULT MonthCalendar::onGetFont(const Message&) { return static_cast<LRESULT>(font_.value()); }
+
+LRESULT MonthCalendar::onGetCurSel(const Message& m) {
+  if (!m.lParam) return FALSE;
+  *reinterpret_cast<SYSTEMTIME*>(m.lParam) = SystemTimeOfDate(selection_);
+  return TRUE;
+}
+
+LRESULT MonthCalendar::onSetCurSel(const Message& m) {
+  Date d;
+  if (!m.lParam || !DateFromSystemTime(*reinterpret_cast<const SYSTEMTIME*>(m.lParam), &d) || !inRange(d)) return FALSE;
+  select(d, false);
+  return TRUE;
+}
+
+LRESULT MonthCalendar::onGetMinReqRect(const Message& m) {
+  if (!m.lParam) return FALSE;
+  const SIZE s = CalendarMinimumSize(metrics(), style());
+  RECT r{0, 0, s.cx, s.cy};
+  AdjustWindowRectEx(&r, style(), FALSE, static_cast<DWORD>(GetWindowLongA(hwnd_, GWL_EXSTYLE)));
+  *reinterpret_cast<RECT*>(m.lParam) = RECT{0, 0, RectWidth(r), RectHeight(r)};
+  return TRUE;
+}
+
+LRESULT MonthCalendar::onGetMaxTodayWidth(const Message&) { return metrics().todayWidth + layout().cellWidth + 6; }
+
+LRESULT MonthCalendar::onSetToday(const Message& m) {
+  Date d;
+  if (m.lParam && DateFromSystemTime(*reinterpret_cast<const SYSTEMTIME*>(m.lParam), &d))
+    today_ = d;
+  else
+    today_.reset();
+  invalidate();
+  return 0;
+}
+
+LRESULT MonthCalendar::onGetToday(const Message& m) {
+  if (!m.lParam) return FALSE;
+  *reinterpret_cast<SYSTEMTIME*>(m.lParam) = SystemTimeOfDate(today());
+  return TRUE;
+}
+
+LRESULT MonthCalendar::onHitTest(const Message& m) {
+  auto* info = reinterpret_cast<MCHITTESTINFO*>(m.lParam);
+  if (!info || info->cbSize < MCHITTESTINFO_V1_SIZE) return -1;
+  HitTestCalendar(layout(), shown_, firstDay_, info);
+  return static_cast<LRESULT>(info->uHit);
+}
+
+LRESULT MonthCalendar::onSetColor(const Message& m) {
+  if (m.wParam > MCSC_TRAILINGTEXT) return -1;
+  const COLORREF old = colors_[m.wParam];
+  colors_[m.wParam] = static_cast<COLORREF>(m.lParam);
+  invalidate();
+  return static_cast<LRESULT>(old);
+}
+
+LRESULT MonthCalendar::onGetColor(const Message& m) {
+  return m.wParam > MCSC_TRAILINGTEXT ? -1 : static_cast<LRESULT>(colors_[m.wParam]);
+}
+
+LRESULT MonthCalendar::onSetFirstDayOfWeek(const Message& m) {
+  // The high word tells whether the day differs from the locale's (Monday).
+  const LRESULT old = MAKELRESULT(firstDay_, firstDay_ != 0);
+  const auto day = static_cast<int>(static_cast<LONG>(m.lParam));
+  firstDay_ = day >= 0 && day <= 6 ? day : 0;  // -1: the locale's
+  invalidate();
+  return old;
+}
+
+LRESULT MonthCalendar::onGetFirstDayOfWeek(const Message&) { return MAKELRESULT(firstDay_, firstDay_ != 0); }
+
+LRESULT MonthCalendar::onGetMonthDelta(const Message&) { return monthDelta_ > 0 ? monthDelta_ : 1; }
+
+LRESULT MonthCalendar::onSetMonthDelta(const Message& m) {
+  const LRESULT old = monthDelta_;
+  monthDelta_ = static_cast<int>(m.wParam);
+  return old;
+}
+
+LRESULT MonthCalendar::onGetMonthRange(const Message& m) {
+  auto* range = reinterpret_cast<SYSTEMTIME*>(m.lParam);
+  const Date first{shown_.year, shown_.month, 1};
+  if (m.wParam == GMR_DAYSTATE) {
+    const Date start = GridStart(shown_, firstDay_);
+    if (range) {
+      range[0] = SystemTimeOfDate(start);
+      range[1] = SystemTimeOfDate(AddDays(start, 41));
+    }
+    return 1 + (MonthsBetween(shown_, start) != 0) + (MonthsBetween(shown_, AddDays(start, 41)) != 0);
+  }
+  if (range) {
+    range[0] = SystemTimeOfDate(first);
+    range[1] = SystemTimeOfDate(Date{first.year, first.month, DaysInMonth(first.year, first.month)});
+  }
+  return 1;
+}
+
+LRESULT MonthCalendar::onSetRange(const Message& m) {
+  const auto* range = reinterpret_cast<const SYSTEMTIME*>(m.lParam);
+  std::optional<Date> lo, hi;
+  Date d;
+  if ((m.wParam & GDTR_MIN) && range && DateFromSystemTime(range[0], &d)) lo = d;
+  if ((m.wParam & GDTR_MAX) && range && DateFromSystemTime(range[1], &d)) hi = d;
+  if (((m.wParam & GDTR_MIN) && !lo) || ((m.wParam & GDTR_MAX) && !hi) || (lo && hi && *hi < *lo)) return FALSE;
+  min_ = lo;
+  max_ = hi;
+  select(selection_, false);
+  return TRUE;
+}
+
+LRESULT MonthCalendar::onGetRange(const Message& m) {
+  auto* range = reinterpret_cast<SYSTEMTIME*>(m.lParam);
+  DWORD which = 0;
+  if (range) range[0] = range[1] = SYSTEMTIME{};
+  if (min_) {
+    which |= GDTR_MIN;
+    if (range) range[0] = SystemTimeOfDate(*min_);
+  }
+  if (max_) {
+    which |= GDTR_MAX;
+    if (range) range[1] = SystemTimeOfDate(*max_);
+  }
+  return static_cast<LRESULT>(which);
+}
+
+LRESULT MonthCalendar::onGetMaxSelCount(const Message&) { return 1; }
+
+LRESULT MonthCalendar::onSetMaxSelCount(const Message& m) { return m.wParam == 1; }
+
+// Multiple selection and day states are not supported.
+LRESULT MonthCalendar::onUnsupported(const Message&) { return FALSE; }
+
+const MessageEntry<MonthCalendar::Handler> MonthCalendar::kMessages[] = {
+    {WM_LBUTTONDOWN, &MonthCalendar::onButtonDown},
+    {WM_LBUTTONDBLCLK, &MonthCalendar::onButtonDown},
+    {WM_MOUSEMOVE, &MonthCalendar::onMouseMove},
+    {WM_LBUTTONUP, &MonthCalendar::onButtonUp},
+    {WM_CAPTURECHANGED, &MonthCalendar::onCaptureChanged},
+    {WM_TIMER, &MonthCalendar::onTimer},
+    {WM_KEYDOWN, &MonthCalendar::onKeyDown},
+    {WM_GETDLGCODE, &MonthCalendar::onGetDlgCode},
+    {WM_SETFOCUS, &MonthCalendar::onLookChanged},
+    {WM_KILLFOCUS, &MonthCalendar::onLookChanged},
+    {WM_ENABLE, &MonthCalendar::onLookChanged},
+    {WM_SIZE, &MonthCalendar::onLookChanged},
+    {WM_STYLECHANGED, &MonthCalendar::onLookChanged},
+    {WM_SETFONT, &MonthCalendar::onSetFont},
+    {WM_GETFONT, &MonthCalendar::onGetFont},
+    {MCM_GETCURSEL, &MonthCalendar::onGetCurSel},
+    {MCM_SETCURSEL, &MonthCalendar::onSetCurSel},
+    {MCM_GETMINREQRECT, &MonthCalendar::onGetMinReqRect},
+    {MCM_GETMAXTODAYWIDTH, &MonthCalendar::onGetMaxTodayWidth},
+    {MCM_SETTODAY, &MonthCalendar::onSetToday},
+    {MCM_GETTODAY, &MonthCalendar::onGetToday},
+    {MCM_HITTEST, &MonthCalendar::onHitTest},
+    {MCM_SETCOLOR, &MonthCalendar::onSetColor},
+    {MCM_GETCOLOR, &MonthCalendar::onGetColor},
+    {MCM_SETFIRSTDAYOFWEEK, &MonthCalendar::onSetFirstDayOfWeek},
+    {MCM_GETFIRSTDAYOFWEEK, &MonthCalendar::onGetFirstDayOfWeek},
+    {MCM_GETMONTHDELTA, &MonthCalendar::onGetMonthDelta},
+    {MCM_SETMONTHDELTA, &MonthCalendar::onSetMonthDelta},
+    {MCM_GETMONTHRANGE, &MonthCalendar::onGetMonthRange},
+    {MCM_SETRANGE, &MonthCalendar::onSetRange},
+    {MCM_GETRANGE, &MonthCalendar::onGetRange},
+    {MCM_GETMAXSELCOUNT, &MonthCalendar::onGetMaxSelCount},
+    {MCM_SETMAXSELCOUNT, &MonthCalendar::onSetMaxSelCount},
+    {MCM_GETSELRANGE, &MonthCalendar::onUnsupported},
+    {MCM_SETSELRANGE, &MonthCalendar::onUnsupported},
+    {MCM_SETDAYSTATE, &MonthCalendar::onUnsupported},
+};
+
+LRESULT MonthCalendar::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+  const Message m{hwnd_, msg, wParam, lParam};
+  if (const Handler on = FindHandler(kMessages, msg)) return (this->*on)(m);
+  return DefaultHandling(m);
 }
 
 void RegisterMonthCalendarClass() {

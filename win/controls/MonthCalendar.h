@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 
+#include "win/MessageMap.h"
 #include "win/MonthCalendar.h"
 #include "win/controls/CalendarDate.h"
 #include "win/controls/CalendarLayout.h"
@@ -25,6 +26,7 @@ class MonthCalendar {
  public:
   explicit MonthCalendar(HWND hwnd);
   ~MonthCalendar();
+  // The window procedure's dispatcher over the message map (MonthCalendar.cpp).
   LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
   // What painting needs.
@@ -67,6 +69,39 @@ class MonthCalendar {
   void endPress();
   void invalidate() const;
   void dropTitleFont();
+
+  // The messages the class handles, one member each (the message map, MonthCalendar.cpp).
+  using Handler = LRESULT (MonthCalendar::*)(const Message&);
+  static const MessageEntry<Handler> kMessages[];
+  LRESULT onButtonDown(const Message& m);
+  LRESULT onMouseMove(const Message& m);
+  LRESULT onButtonUp(const Message& m);
+  LRESULT onCaptureChanged(const Message& m);
+  LRESULT onTimer(const Message& m);
+  LRESULT onKeyDown(const Message& m);
+  LRESULT onGetDlgCode(const Message& m);
+  LRESULT onLookChanged(const Message& m);
+  LRESULT onSetFont(const Message& m);
+  LRESULT onGetFont(const Message& m);
+  LRESULT onGetCurSel(const Message& m);
+  LRESULT onSetCurSel(const Message& m);
+  LRESULT onGetMinReqRect(const Message& m);
+  LRESULT onGetMaxTodayWidth(const Message& m);
+  LRESULT onSetToday(const Message& m);
+  LRESULT onGetToday(const Message& m);
+  LRESULT onHitTest(const Message& m);
+  LRESULT onSetColor(const Message& m);
+  LRESULT onGetColor(const Message& m);
+  LRESULT onSetFirstDayOfWeek(const Message& m);
+  LRESULT onGetFirstDayOfWeek(const Message& m);
+  LRESULT onGetMonthDelta(const Message& m);
+  LRESULT onSetMonthDelta(const Message& m);
+  LRESULT onGetMonthRange(const Message& m);
+  LRESULT onSetRange(const Message& m);
+  LRESULT onGetRange(const Message& m);
+  LRESULT onGetMaxSelCount(const Message& m);
+  LRESULT onSetMaxSelCount(const Message& m);
+  LRESULT onUnsupported(const Message& m);
 
   HWND hwnd_;
   Date selection_;

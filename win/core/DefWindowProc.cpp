@@ -14,6 +14,7 @@
 #include "win/Gdi.h"
 #include "win/Keys.h"
 #include "win/MessageBox.h"
+#include "win/MessageMap.h"
 #include "win/Paint.h"
 #include "win/Rect.h"
 #include "win/SystemMetrics.h"
@@ -181,6 +182,278 @@ void contextMenuAtCursor(HWND hwnd, LPARAM lParam) {
   Send(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd.value()), MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
 }
 
+// ---- the message map: one handler per message (w is the live window of m.hwnd) ------------
+
+using Handler = LRESULT (*)(Window* w, const Message& m);
+
+LRESULT onNcCreate(Window* w, const Message& m) {
+  const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(m.lParam);
+  if (cs && cs->lpszName) w->text = cs->lpszName;
+  return TRUE;
+}
+
+LRESULT onNcCalcSize(Window* w, const Message& m) { return DefNcCalcSize(w, m.wParam, m.lParam); }
+LRESULT onNcHitTest(Window* w, const Message& m) { return DefHitTest(w, LParamToPoint(m.lParam)); }
+
+LRESULT onNcPaint(Window* w, const Message&) {
+  DefNcPaint(w);
+  return 0;
+}
+
+LRESULT onNcActivate(Window* w, const Message& m) {
+  DefNcPaint(w, m.wParam ? 1 : 0);
+  return TRUE;
+}
+
+LRESULT onSetText(Window* w, const Message& m) {
+  const char* text = reinterpret_cast<const char*>(m.lParam);
+  w->text = text ? text : "";
+  if ((w->style & WS_CAPTION) == WS_CAPTION) DefNcPaint(w);
+  if ((w = W(m.hwnd)) && IsTopLevel(w)) S().backend->windowChanged(*w, kChangedText);
+  return TRUE;
+}
+
+LRESULT onGetText(Window* w, const Message& m) {
+  char* buffer = reinterpret_cast<char*>(m.lParam);
+  if (!buffer || m.wParam == 0) return 0;
+  const size_t n = std::min<size_t>(w->text.size(), m.wParam - 1);
+  std::memcpy(buffer, w->text.data(), n);
+  buffer[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT onGetTextLength(Window* w, const Message&) { return static_cast<LRESULT>(w->text.size()); }
+
+LRESULT onClose(Window*, const Message& m) {
+  DestroyWindow(m.hwnd);
+  return 0;
+}
+
+// WM_ERASEBKGND, WM_ICONERASEBKGND: the class brush over the client area.
+LRESULT onEraseBackground(Window* w, const Message& m) {
+  if (!w->cls->background) return 0;
+  const RECT r{0, 0, RectWidth(w->client), RectHeight(w->client)};
+  FillRect(HDC(m.wParam), &r, w->cls->background);
+  return 1;
+}
+
+LRESULT onPaint(Window*, const Message& m) {
+  PAINTSTRUCT ps;
+  BeginPaint(m.hwnd, &ps);
+  EndPaint(m.hwnd, &ps);
+  return 0;
+}
+
+LRESULT onSetCursor(Window* w, const Message& m) { return setCursorFor(w, m.hwnd, m.wParam, m.lParam); }
+
+LRESULT onMouseActivate(Window* w, const Message& m) {
+  if (isChild(w))
+    if (LRESULT r = Send(H(w->parent), WM_MOUSEACTIVATE, m.wParam, m.lParam)) return r;
+  return MA_ACTIVATE;
+}
+
+LRESULT onSysCommand(Window*, const Message& m) { return sysCommand(m.hwnd, m.wParam, m.lParam); }
+
+LRESULT onNcLButtonDown(Window*, const Message& m) {
+  if (m.wParam == HTMENU) {
+    TrackMenuBar(m.hwnd, LParamToPoint(m.lParam), 0);
+    return 0;
+  }
+  g_ncPress = NcPress{m.hwnd, static_cast<int>(m.wParam)};
+  return 0;
+}
+
+LRESULT onNcLButtonUp(Window*, const Message& m) {
+  const NcPress press = g_ncPress;
+  g_ncPress = NcPress{};
+  if (press.hwnd == m.hwnd && press.hitTest == static_cast<int>(m.wParam))
+    if (WPARAM cmd = commandOfButton(m.hwnd, static_cast<int>(m.wParam))) Send(m.hwnd, WM_SYSCOMMAND, cmd, m.lParam);
+  return 0;
+}
+
+LRESULT onNcLButtonDblClk(Window* w, const Message& m) {
+  if (m.wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
+    Send(m.hwnd, WM_SYSCOMMAND, (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, m.lParam);
+  else if (m.wParam == HTSYSMENU)
+    Send(m.hwnd, WM_SYSCOMMAND, SC_CLOSE, m.lParam);
+  return 0;
+}
+
+LRESULT onRButtonUp(Window*, const Message& m) {
+  contextMenuAtCursor(m.hwnd, m.lParam);
+  return 0;
+}
+
+LRESULT onNcRButtonUp(Window*, const Message& m) {
+  Send(m.hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(m.hwnd.value()), m.lParam);
+  return 0;
+}
+
+// WM_CONTEXTMENU, WM_MOUSEWHEEL, WM_MOUSEHWHEEL, WM_HELP: a child passes them to its parent.
+LRESULT onAskParent(Window* w, const Message& m) {
+  return isChild(w) ? SendMessageA(H(w->parent), m.msg, m.wParam, m.lParam) : 0;
+}
+
+LRESULT onKeyDown(Window*, const Message& m) {
+  if (m.wParam == static_cast<WPARAM>(VK_F1)) sendHelp(m.hwnd);
+  return 0;
+}
+
+LRESULT onKeyUp(Window*, const Message& m) {
+  if (m.wParam == static_cast<WPARAM>(VK_APPS))
+    Send(m.hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(m.hwnd.value()), MAKELPARAM(0xFFFF, 0xFFFF));
+  return 0;
+}
+
+LRESULT onSysKeyDown(Window*, const Message& m) {
+  // Alt shows the accelerator underlines of the window for the rest of its life.
+  if (m.wParam == static_cast<WPARAM>(VK_MENU) && (W(rootOf(m.hwnd))->uiState & UISF_HIDEACCEL))
+    SendMessageA(rootOf(m.hwnd), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
+  if (!W(m.hwnd)) return 0;
+  if (m.wParam == static_cast<WPARAM>(VK_F4) && (static_cast<DWORD>(m.lParam) & (1u << 29)))
+    Send(rootOf(m.hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+  return 0;
+}
+
+LRESULT onSysKeyUp(Window*, const Message& m) {
+  if (m.wParam == static_cast<WPARAM>(VK_MENU) || m.wParam == static_cast<WPARAM>(VK_F10))
+    Send(rootOf(m.hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+  return 0;
+}
+
+LRESULT onSysChar(Window*, const Message& m) {
+  Send(rootOf(m.hwnd), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(m.wParam));
+  return 0;
+}
+
+LRESULT onWindowPosChanging(Window*, const Message& m) {
+  clampTracking(m.hwnd, reinterpret_cast<WINDOWPOS*>(m.lParam));
+  return 0;
+}
+
+LRESULT onWindowPosChanged(Window* w, const Message& m) {
+  const auto* wp = reinterpret_cast<const WINDOWPOS*>(m.lParam);
+  if (!(wp->flags & SWP_NOCLIENTMOVE))
+    Send(m.hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(w->rect.left + w->client.left),
+                                        static_cast<WORD>(w->rect.top + w->client.top)));
+  if (!(w = W(m.hwnd))) return 0;
+  if (!(wp->flags & SWP_NOCLIENTSIZE))
+    Send(m.hwnd, WM_SIZE, sizeType(w), MAKELPARAM(RectWidth(w->client), RectHeight(w->client)));
+  return 0;
+}
+
+LRESULT onShowWindow(Window* w, const Message& m) {
+  if (m.lParam == SW_PARENTCLOSING && (w->style & WS_VISIBLE)) {
+    w->hiddenByOwner = true;
+    SetWindowPos(m.hwnd, HWND{}, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (m.lParam == SW_PARENTOPENING && w->hiddenByOwner) {
+    w->hiddenByOwner = false;
+    SetWindowPos(m.hwnd, HWND{}, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return 0;
+}
+
+LRESULT onActivate(Window* w, const Message& m) {
+  if (LOWORD(m.wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) SetFocus(m.hwnd);
+  return 0;
+}
+
+LRESULT onCancelMode(Window*, const Message& m) {
+  if (S().capture == m.hwnd) ReleaseCapture();
+  return 0;
+}
+
+LRESULT onSetIcon(Window* w, const Message& m) {
+  HICON& slot = m.wParam == ICON_SMALL ? w->iconSmall : w->iconBig;
+  const HICON old = slot;
+  slot = HICON(m.lParam);
+  if (IsTopLevel(w)) {
+    S().backend->windowChanged(*w, kChangedIcon);
+    if ((w = W(m.hwnd)) && (w->style & WS_CAPTION) == WS_CAPTION) DefNcPaint(w);
+  }
+  return static_cast<LRESULT>(old.value());
+}
+
+LRESULT onGetIcon(Window* w, const Message& m) {
+  return static_cast<LRESULT>((m.wParam == ICON_SMALL ? w->iconSmall : w->iconBig).value());
+}
+
+// The WM_CTLCOLOR questions: the face brush, the window brush for edits and list boxes.
+LRESULT onFaceColour(Window*, const Message&) { return static_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE).value()); }
+LRESULT onWindowColour(Window*, const Message&) { return static_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW).value()); }
+
+LRESULT onYes(Window*, const Message&) { return TRUE; }
+LRESULT onNotifyFormat(Window*, const Message&) { return 1; }  // NFR_ANSI
+LRESULT onQueryUiState(Window* w, const Message&) { return w->uiState; }
+
+LRESULT onPrint(Window*, const Message& m) {
+  printWindow(m.hwnd, HDC(m.wParam), m.lParam);
+  return 0;
+}
+
+LRESULT onChangeUiState(Window* w, const Message& m) {
+  changeUiState(w, m.wParam);
+  return 0;
+}
+
+LRESULT onUpdateUiState(Window*, const Message& m) {
+  updateUiState(m.hwnd, m.wParam);
+  return 0;
+}
+
+constexpr MessageEntry<Handler> kMessages[] = {
+    {WM_NCCREATE, &onNcCreate},
+    {WM_NCCALCSIZE, &onNcCalcSize},
+    {WM_NCHITTEST, &onNcHitTest},
+    {WM_NCPAINT, &onNcPaint},
+    {WM_NCACTIVATE, &onNcActivate},
+    {WM_SETTEXT, &onSetText},
+    {WM_GETTEXT, &onGetText},
+    {WM_GETTEXTLENGTH, &onGetTextLength},
+    {WM_CLOSE, &onClose},
+    {WM_ERASEBKGND, &onEraseBackground},
+    {WM_ICONERASEBKGND, &onEraseBackground},
+    {WM_PAINT, &onPaint},
+    {WM_SETCURSOR, &onSetCursor},
+    {WM_MOUSEACTIVATE, &onMouseActivate},
+    {WM_SYSCOMMAND, &onSysCommand},
+    {WM_NCLBUTTONDOWN, &onNcLButtonDown},
+    {WM_NCLBUTTONUP, &onNcLButtonUp},
+    {WM_NCLBUTTONDBLCLK, &onNcLButtonDblClk},
+    {WM_RBUTTONUP, &onRButtonUp},
+    {WM_NCRBUTTONUP, &onNcRButtonUp},
+    {WM_CONTEXTMENU, &onAskParent},
+    {WM_MOUSEWHEEL, &onAskParent},
+    {WM_MOUSEHWHEEL, &onAskParent},
+    {WM_HELP, &onAskParent},
+    {WM_KEYDOWN, &onKeyDown},
+    {WM_KEYUP, &onKeyUp},
+    {WM_SYSKEYDOWN, &onSysKeyDown},
+    {WM_SYSKEYUP, &onSysKeyUp},
+    {WM_SYSCHAR, &onSysChar},
+    {WM_WINDOWPOSCHANGING, &onWindowPosChanging},
+    {WM_WINDOWPOSCHANGED, &onWindowPosChanged},
+    {WM_SHOWWINDOW, &onShowWindow},
+    {WM_ACTIVATE, &onActivate},
+    {WM_CANCELMODE, &onCancelMode},
+    {WM_SETICON, &onSetIcon},
+    {WM_GETICON, &onGetIcon},
+    {WM_CTLCOLORMSGBOX, &onFaceColour},
+    {WM_CTLCOLORBTN, &onFaceColour},
+    {WM_CTLCOLORDLG, &onFaceColour},
+    {WM_CTLCOLORSTATIC, &onFaceColour},
+    {WM_CTLCOLORSCROLLBAR, &onFaceColour},
+    {WM_CTLCOLOREDIT, &onWindowColour},
+    {WM_CTLCOLORLISTBOX, &onWindowColour},
+    {WM_QUERYENDSESSION, &onYes},
+    {WM_QUERYOPEN, &onYes},
+    {WM_NOTIFYFORMAT, &onNotifyFormat},
+    {WM_QUERYUISTATE, &onQueryUiState},
+    {WM_PRINT, &onPrint},
+    {WM_CHANGEUISTATE, &onChangeUiState},
+    {WM_UPDATEUISTATE, &onUpdateUiState},
+};
+
 }  // namespace
 
 }  // namespace win::core
@@ -191,157 +464,8 @@ using namespace core;
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = W(hwnd);
   if (!w) return 0;
-  switch (msg) {
-    case WM_NCCREATE: {
-      const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-      if (cs && cs->lpszName) w->text = cs->lpszName;
-      return TRUE;
-    }
-    case WM_NCCALCSIZE: return DefNcCalcSize(w, wParam, lParam);
-    case WM_NCHITTEST: return DefHitTest(w, LParamToPoint(lParam));
-    case WM_NCPAINT: DefNcPaint(w); return 0;
-    case WM_NCACTIVATE: DefNcPaint(w, wParam ? 1 : 0); return TRUE;
-    case WM_SETTEXT: {
-      const char* text = reinterpret_cast<const char*>(lParam);
-      w->text = text ? text : "";
-      if ((w->style & WS_CAPTION) == WS_CAPTION) DefNcPaint(w);
-      if ((w = W(hwnd)) && IsTopLevel(w)) S().backend->windowChanged(*w, kChangedText);
-      return TRUE;
-    }
-    case WM_GETTEXT: {
-      char* buffer = reinterpret_cast<char*>(lParam);
-      if (!buffer || wParam == 0) return 0;
-      const size_t n = std::min<size_t>(w->text.size(), wParam - 1);
-      std::memcpy(buffer, w->text.data(), n);
-      buffer[n] = 0;
-      return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    case WM_ERASEBKGND:
-    case WM_ICONERASEBKGND: {
-      if (!w->cls->background) return 0;
-      const RECT r{0, 0, RectWidth(w->client), RectHeight(w->client)};
-      FillRect(HDC(wParam), &r, w->cls->background);
-      return 1;
-    }
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_SETCURSOR: return setCursorFor(w, hwnd, wParam, lParam);
-    case WM_MOUSEACTIVATE:
-      if (isChild(w))
-        if (LRESULT r = Send(H(w->parent), WM_MOUSEACTIVATE, wParam, lParam)) return r;
-      return MA_ACTIVATE;
-    case WM_SYSCOMMAND: return sysCommand(hwnd, wParam, lParam);
-    case WM_NCLBUTTONDOWN:
-      if (wParam == HTMENU) {
-        TrackMenuBar(hwnd, LParamToPoint(lParam), 0);
-        return 0;
-      }
-      g_ncPress = NcPress{hwnd, static_cast<int>(wParam)};
-      return 0;
-    case WM_NCLBUTTONUP: {
-      const NcPress press = g_ncPress;
-      g_ncPress = NcPress{};
-      if (press.hwnd == hwnd && press.hitTest == static_cast<int>(wParam))
-        if (WPARAM cmd = commandOfButton(hwnd, static_cast<int>(wParam))) Send(hwnd, WM_SYSCOMMAND, cmd, lParam);
-      return 0;
-    }
-    case WM_NCLBUTTONDBLCLK:
-      if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
-        Send(hwnd, WM_SYSCOMMAND, (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, lParam);
-      else if (wParam == HTSYSMENU)
-        Send(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
-      return 0;
-    case WM_RBUTTONUP: contextMenuAtCursor(hwnd, lParam); return 0;
-    case WM_NCRBUTTONUP:
-      Send(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd.value()), lParam);
-      return 0;
-    case WM_CONTEXTMENU:
-    case WM_MOUSEWHEEL:
-    case WM_MOUSEHWHEEL:
-      return isChild(w) ? SendMessageA(H(w->parent), msg, wParam, lParam) : 0;
-    case WM_HELP:
-      return isChild(w) ? SendMessageA(H(w->parent), msg, wParam, lParam) : 0;
-    case WM_KEYDOWN:
-      if (wParam == static_cast<WPARAM>(VK_F1)) sendHelp(hwnd);
-      return 0;
-    case WM_KEYUP:
-      if (wParam == static_cast<WPARAM>(VK_APPS))
-        Send(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd.value()), MAKELPARAM(0xFFFF, 0xFFFF));
-      return 0;
-    case WM_SYSKEYDOWN:
-      // Alt shows the accelerator underlines of the window for the rest of its life.
-      if (wParam == static_cast<WPARAM>(VK_MENU) && (W(rootOf(hwnd))->uiState & UISF_HIDEACCEL))
-        SendMessageA(rootOf(hwnd), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
-      if (!(w = W(hwnd))) return 0;
-      if (wParam == static_cast<WPARAM>(VK_F4) && (static_cast<DWORD>(lParam) & (1u << 29)))
-        Send(rootOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
-      return 0;
-    case WM_SYSKEYUP:
-      if (wParam == static_cast<WPARAM>(VK_MENU) || wParam == static_cast<WPARAM>(VK_F10))
-        Send(rootOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
-      return 0;
-    case WM_SYSCHAR:
-      Send(rootOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
-      return 0;
-    case WM_WINDOWPOSCHANGING: clampTracking(hwnd, reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
-    case WM_WINDOWPOSCHANGED: {
-      const auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if (!(wp->flags & SWP_NOCLIENTMOVE))
-        Send(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(w->rect.left + w->client.left),
-                                          static_cast<WORD>(w->rect.top + w->client.top)));
-      if (!(w = W(hwnd))) return 0;
-      if (!(wp->flags & SWP_NOCLIENTSIZE))
-        Send(hwnd, WM_SIZE, sizeType(w), MAKELPARAM(RectWidth(w->client), RectHeight(w->client)));
-      return 0;
-    }
-    case WM_SHOWWINDOW:
-      if (lParam == SW_PARENTCLOSING && (w->style & WS_VISIBLE)) {
-        w->hiddenByOwner = true;
-        SetWindowPos(hwnd, HWND{}, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      } else if (lParam == SW_PARENTOPENING && w->hiddenByOwner) {
-        w->hiddenByOwner = false;
-        SetWindowPos(hwnd, HWND{}, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-      return 0;
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) SetFocus(hwnd);
-      return 0;
-    case WM_CANCELMODE:
-      if (S().capture == hwnd) ReleaseCapture();
-      return 0;
-    case WM_SETICON: {
-      HICON& slot = wParam == ICON_SMALL ? w->iconSmall : w->iconBig;
-      const HICON old = slot;
-      slot = HICON(lParam);
-      if (IsTopLevel(w)) {
-        S().backend->windowChanged(*w, kChangedIcon);
-        if ((w = W(hwnd)) && (w->style & WS_CAPTION) == WS_CAPTION) DefNcPaint(w);
-      }
-      return static_cast<LRESULT>(old.value());
-    }
-    case WM_GETICON: return static_cast<LRESULT>((wParam == ICON_SMALL ? w->iconSmall : w->iconBig).value());
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORSCROLLBAR: return static_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE).value());
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX: return static_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW).value());
-    case WM_QUERYENDSESSION:
-    case WM_QUERYOPEN: return TRUE;
-    case WM_NOTIFYFORMAT: return 1;  // NFR_ANSI
-    case WM_QUERYUISTATE: return w->uiState;
-    case WM_PRINT: printWindow(hwnd, HDC(wParam), lParam); return 0;
-    case WM_CHANGEUISTATE: changeUiState(w, wParam); return 0;
-    case WM_UPDATEUISTATE: updateUiState(hwnd, wParam); return 0;
-    default: return 0;
-  }
+  const Handler on = FindHandler(kMessages, msg);
+  return on ? on(w, Message{hwnd, msg, wParam, lParam}) : 0;
 }
 
 }  // namespace win

@@ -47,6 +47,13 @@ struct WindowClass {
 
 struct ThreadQueue;
 
+// One scroll bar's state (ScrollBar.h).
+struct ScrollBarState {
+  int min = 0, max = 0;
+  UINT page = 0;
+  int pos = 0, trackPos = 0;
+};
+
 struct Window {
   HWND handle;
   WindowClass* cls = nullptr;
@@ -67,6 +74,8 @@ struct Window {
   HMENU sysMenu;  // the window's own copy of the system menu, made on demand
   HICON iconBig;
   HICON iconSmall;
+
+  ScrollBarState scrollBars[2];  // SB_HORZ, SB_VERT
 
   Region update;  // client coordinates
   bool erasePending = false;
