@@ -67,6 +67,7 @@ Handler InstallHandler(uint8_t opcode, Handler handler) {
   if (kFastPathOpcodes[opcode]) return nullptr;
   Handler previous = OpcodeHandlers[opcode];
   OpcodeHandlers[opcode] = handler ? handler : &InvalidOpcode;
+  SendCachesInvalidate();  // a cache may keep what the replaced handler answered (QSUPER)
   return previous;
 }
 
@@ -501,7 +502,6 @@ fast_PUSHBLOCK:
         if (callee && callee->entry == s->function) {       \
           BEGIN_CALL(kind, ActivationTail::None, frame, n); \
           FrameProcedure(frame) = s;                        \
-          CalledSymbol = s;                                 \
           ENTER(s->pcode, s->module, callee, frame);        \
         }                                                   \
       }                                                     \
@@ -522,17 +522,15 @@ fast_SEND:
     const uint16_t n = ReadU16(pc + 1);
     Item* const frame = sp - n - 1;
     Item& receiver = frame[1];
-    if (frame[0].type != kSymbol || receiver.type != kArray || !receiver.value.box->classHandle || !Hooks.resolveSend)
-      goto send;
+    if (receiver.type != kArray || !receiver.value.box->classHandle) goto send;
     HeapBox* const object = receiver.value.box;
     Symbol* const message = frame[0].value.symbol;
     SendCache& cache = QuickSendCache(bias, pc);
-    if (cache.epoch != SendCacheEpoch || cache.classHandle != object->classHandle ||
-        cache.context != ContextClass(receiver) || cache.message != message) {
-      if (!Hooks.resolveSend(receiver, message, table, cache.target)) goto send;
-      cache.epoch = SendCacheEpoch;
-      cache.classHandle = object->classHandle;
-      cache.context = ContextClass(receiver);
+    const uint64_t key = ObjectKey(receiver);
+    if (cache.key != key || cache.message != message) {
+      if (frame[0].type != kSymbol || !Hooks.resolveSend || !Hooks.resolveSend(receiver, message, table, cache.target))
+        goto send;
+      cache.key = key;
       cache.message = message;
     }
     const SendTarget& target = cache.target;
@@ -690,32 +688,32 @@ fast_AADD: {
   // form's way on depends on pc alone (a fixed length, or a jump offset in the pcode), and a
   // test branches instead of selecting, so the next dispatch never waits for its operands.
   //
-  // The second operand r, pushed by the instructions at pc + 3 (the last two may fall back):
-#define SECOND_L() const Item& r = LOCAL(4)
-#define SECOND_K1()                     \
-  Item rv;                              \
-  SetInteger(rv, pc[3] == op::ONE, 10); \
+  // The second operand r, pushed by the instructions at pc + at (the last two may fall back):
+#define SECOND_L(at) const Item& r = LOCAL((at) + 1)
+#define SECOND_K1(at)                      \
+  Item rv;                                 \
+  SetInteger(rv, pc[at] == op::ONE, 10);   \
   const Item& r = rv
-#define SECOND_K3()                                                                                 \
+#define SECOND_K3(at)                                                                                 \
   Item rv;                                                                                          \
-  SetInteger(rv, pc[3] == op::PUSHWORD ? int32_t(ReadU16(pc + 4)) : int32_t(ReadI16(pc + 4)), 10); \
+  SetInteger(rv, pc[at] == op::PUSHWORD ? int32_t(ReadU16(pc + (at) + 1)) : int32_t(ReadI16(pc + (at) + 1)), 10); \
   const Item& r = rv
-#define SECOND_K11()                               \
+#define SECOND_K11(at)                               \
   Item rv;                                         \
-  SetDouble(rv, ReadDouble(pc + 6), pc[4], pc[5]); \
+  SetDouble(rv, ReadDouble(pc + (at) + 3), pc[(at) + 1], pc[(at) + 2]); \
   const Item& r = rv
-#define SECOND_N()                                                                \
+#define SECOND_N(at)                                                                \
   Item rv;                                                                        \
   {                                                                               \
-    const Item& counted = LOCAL(4);                                \
+    const Item& counted = LOCAL((at) + 1);                                \
     if (IsString(counted)) SetInteger(rv, int32_t(StringLength(counted)), 10);    \
     else if (IsArray(counted)) SetInteger(rv, int32_t(ArrayLength(counted)), 10); \
     else goto fast_PUSHLOCAL;                                                     \
   }                                                                               \
   const Item& r = rv
-#define SECOND_E()                                                                       \
-  const Item& array = LOCAL(4);                                           \
-  const Item& index = LOCAL(7);                                           \
+#define SECOND_E(at)                                                                       \
+  const Item& array = LOCAL((at) + 1);                                     \
+  const Item& index = LOCAL((at) + 4);                                           \
   if (!IsArray(array) || index.type != kInteger) goto fast_PUSHLOCAL;                    \
   if (uint32_t(index.value.integer) - 1 >= ArrayLength(array)) goto fast_PUSHLOCAL;      \
   const Item& r = ArrayItems(array)[index.value.integer - 1]
@@ -737,7 +735,7 @@ fast_AADD: {
   do {                                                                                      \
     if (limit - sp < (room)) goto fast_PUSHLOCAL;                                           \
     const Item& l = LOCAL(1);                                                \
-    second();                                                                               \
+    second(3);                                                                               \
     bool holds;                                                                             \
     if (l.type == kInteger) {                                                               \
       if (r.type == kInteger) holds = l.value.integer cmp r.value.integer;                  \
@@ -775,7 +773,7 @@ fast_AADD: {
   do {                                                                                           \
     if (limit - sp < (room)) goto fast_PUSHLOCAL;                                                \
     const Item& l = LOCAL(1);                                                     \
-    second();                                                                                    \
+    second(3);                                                                                    \
     if (l.type == kInteger && r.type == kInteger) {                                              \
       const int64_t result = int64_t(l.value.integer) op r.value.integer;                        \
       if (result <= INT32_MIN || result >= INT32_MAX) goto fast_PUSHLOCAL;                       \
@@ -885,7 +883,7 @@ fused_STEP_DEC:
     pc += 10 + ReadI16(pc + 8);                                                                \
     if (PollPending()) goto fast_POLL;                                                         \
     ++pc;                                                                                      \
-    second();                                                                                  \
+    second(3);                                                                                  \
     bool holds;                                                                                \
     if (r.type == kInteger) holds = counter cmp r.value.integer;                               \
     else if (r.type == kDouble) holds = double(counter) cmp r.value.number;                    \
@@ -899,6 +897,78 @@ fused_STEP_DEC:
   SECOND_KINDS(FOR_LOOP_FORM, INC_GE, +, INT32_MAX, >=)
   SECOND_KINDS(FOR_LOOP_FORM, DEC_LE, -, INT32_MIN, <=)
   SECOND_KINDS(FOR_LOOP_FORM, DEC_GE, -, INT32_MIN, >=)
+
+fused_SELFSUPER: {
+  // QSELF here; QSUPER is the object system's handler, whose answer for an object self (a
+  // copy of it with a context word of its own) the form's cache keeps for the class and
+  // context class it was given; both are popped into their locals.
+  Item& super = LOCAL(3);
+  Item& self = LOCAL(6);
+  if (limit - sp < 2 || IsRef(super) || IsRef(self)) goto fast_QSELF;
+  const Item me = IsRef(fp[1]) ? Deref(fp[1]) : fp[1];
+  SuperCache& cache = QuickSuperCache(bias, pc);
+  const bool object = me.type == kArray && me.value.box->classHandle;
+  if (object && cache.key == ObjectKey(me)) {
+    super = me;
+    super.word6 = cache.word6;
+    self = me;
+    pc += 8;
+    DISPATCH();
+  }
+  *++sp = me;
+  op = pc + 1;
+  pc += 2;
+  SAVE();
+  status = OpcodeHandlers[op::QSUPER]();
+  LOAD();
+  if (status) goto failed;
+  if (!ExecRunning) goto leave;
+  if (object && sp[0].type == kArray && sp[0].value.box == me.value.box) {
+    cache.key = ObjectKey(me);
+    cache.word6 = sp[0].word6;
+  }
+  if (sp[0].type == kMemo || sp[-1].type == kMemo) DISPATCH();  // the plain POPLOCALs clear the flag
+  super = sp[0];
+  self = sp[-1];
+  sp -= 2;
+  pc += 6;
+  DISPATCH();
+}
+
+  // A constant added to or subtracted from the value on top (the left operand), as ARITHMETIC.
+#define TOP_ARITH(op, second, size)                                                      \
+  do {                                                                                   \
+    if (limit - sp < 1) goto* labels[*pc];                                               \
+    Item& l = *sp;                                                                       \
+    second(0);                                                                           \
+    if (l.type == kInteger && r.type == kInteger) {                                      \
+      const int64_t result = int64_t(l.value.integer) op r.value.integer;                \
+      if (result <= INT32_MIN || result >= INT32_MAX) goto* labels[*pc];                 \
+      l.value.integer = static_cast<int32_t>(result);                                    \
+    } else if (l.type == kDouble && r.type == kInteger) {                                \
+      SetDouble(l, l.value.number op double(r.value.integer), 0, OperandDecimalsCapped(l)); \
+    } else if (l.type == kInteger && r.type == kDouble) {                                \
+      SetDouble(l, double(l.value.integer) op r.value.number, 0, OperandDecimalsCapped(r)); \
+    } else if (l.type == kDouble && r.type == kDouble) {                                 \
+      SetDouble(l, l.value.number op r.value.number, 0, LargerDecimals(l, r));           \
+    } else {                                                                             \
+      goto* labels[*pc];                                                                 \
+    }                                                                                    \
+    pc += (size) + 1;                                                                    \
+    DISPATCH();                                                                          \
+  } while (0)
+fused_TOPARITH_PLUS_K1:
+  TOP_ARITH(+, SECOND_K1, 1);
+fused_TOPARITH_PLUS_K3:
+  TOP_ARITH(+, SECOND_K3, 3);
+fused_TOPARITH_PLUS_K11:
+  TOP_ARITH(+, SECOND_K11, 11);
+fused_TOPARITH_MINUS_K1:
+  TOP_ARITH(-, SECOND_K1, 1);
+fused_TOPARITH_MINUS_K3:
+  TOP_ARITH(-, SECOND_K3, 3);
+fused_TOPARITH_MINUS_K11:
+  TOP_ARITH(-, SECOND_K11, 11);
 
 fused_RETURNLOCAL: {
   const Item& v = LOCAL(1);
@@ -935,6 +1005,7 @@ fused_RETURNLOCAL: {
 #undef PUSHED
 #undef ARITH_FORM
 #undef STEP
+#undef TOP_ARITH
 #undef FOR_LOOP
 #undef FOR_LOOP_FORM
 #undef LINE_TWIN

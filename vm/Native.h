@@ -15,6 +15,7 @@
 #include "vm/Item.h"
 #include "vm/Memvar.h"
 #include "vm/Registers.h"
+#include "vm/SetState.h"
 #include "vm/Stack.h"
 #include "vm/Symbol.h"
 
@@ -113,7 +114,14 @@ inline const Item& Deref(const Item& item) { return Deref(const_cast<Item&>(item
 
 // Stores `value` as assignments do: a memo-flagged string becomes plain; with SET FIXED on a
 // double gets width 0 and SET DECIMALS decimals.
-void AssignValue(Item& target, const Item& value);
+inline void AssignValue(Item& target, const Item& value) {
+  target = value;
+  if (target.type == kMemo) target.type = kString;
+  else if (target.type == kDouble && Settings.fixed) {
+    target.word2 = 0;
+    target.word4 = Settings.decimals;
+  }
+}
 // Stores the top into item (through a reference held in item) and pops.
 void PopToItem(Item& item);
 

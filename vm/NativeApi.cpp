@@ -195,15 +195,6 @@ void PushRef(Item& item) {
 
 void Pop() { --StackTop; }
 
-void AssignValue(Item& target, const Item& value) {
-  target = value;
-  if (target.type == kMemo) target.type = kString;
-  else if (target.type == kDouble && Settings.fixed) {
-    target.word2 = 0;
-    target.word4 = Settings.decimals;
-  }
-}
-
 void PopToItem(Item& item) {
   AssignValue(Deref(item), *StackTop);
   --StackTop;

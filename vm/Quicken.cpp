@@ -146,6 +146,14 @@ uint16_t FormAt(const Code& code, uint32_t pos) {
     if (const uint16_t form = MatchLocalForm(code, pos)) return form;
   } else if (opcode == op::PUSHSYM && code.At(pos + 3) == op::PUSHLOCAL) {
     return kForm_PUSHSYMLOCAL;
+  } else if (opcode == op::QSELF && code.At(pos + 1) == op::QSUPER && code.At(pos + 2) == op::POPLOCAL &&
+             code.At(pos + 5) == op::POPLOCAL) {
+    return kForm_SELFSUPER;
+  } else if (const uint16_t kind = SecondOperandAt(code, pos); kind == kSecondK1 || kind == kSecondK3 || kind == kSecondK11) {
+    const uint8_t operation = code.At(pos + kSecondSize[kind]);
+    const uint16_t k = static_cast<uint16_t>(kind - kSecondK1);
+    if (operation == op::PLUS) return static_cast<uint16_t>(kForm_TOPARITH_PLUS_K1 + k);
+    if (operation == op::MINUS) return static_cast<uint16_t>(kForm_TOPARITH_MINUS_K1 + k);
   } else if (opcode == op::JUMP && code.EndsAt(code.JumpTarget(pos))) {
     return code.pcode[code.JumpTarget(pos)];  // straight to the end of the procedure or block
   }
@@ -185,7 +193,7 @@ uint16_t LoopForm(const Code& code, uint32_t pos, const uint16_t* forms) {
 
 QuickCode* QuickBuild(const uint8_t* pcode, uint32_t length, ModuleSymbol* table, void* const* labels) {
   auto* q = static_cast<QuickCode*>(MemAlloc(sizeof(QuickCode)));
-  *q = QuickCode{nullptr, pcode, table, length, nullptr, 0, nullptr, allTables};
+  *q = QuickCode{nullptr, pcode, table, length, nullptr, 0, nullptr, nullptr, allTables};
   allTables = q;
   if (length == 0) return q;
 
@@ -209,6 +217,14 @@ QuickCode* QuickBuild(const uint8_t* pcode, uint32_t length, ModuleSymbol* table
       for (uint32_t pos = 0; pos < length; ++pos)
         if (starts[pos] && pcode[pos] == op::SEND) entries[pos + 1] = next++;
     }
+    uint32_t supers = 0;
+    for (uint32_t pos = 0; pos < length; ++pos) supers += starts[pos] && forms[pos] == kForm_SELFSUPER;
+    if (supers) {
+      q->supers = static_cast<SuperCache*>(MemAllocZero(supers * sizeof(SuperCache)));
+      SuperCache* next = q->supers;
+      for (uint32_t pos = 0; pos < length; ++pos)
+        if (starts[pos] && forms[pos] == kForm_SELFSUPER) entries[pos + 3] = next++;
+    }
     q->entries = entries;
     q->bias = reinterpret_cast<uintptr_t>(entries) - reinterpret_cast<uintptr_t>(pcode) * sizeof(void*);
     MemFree(forms);
@@ -222,6 +238,7 @@ void QuickFreeAll() {
     allTables = q->next;
     MemFree(q->entries);
     MemFree(q->sends);
+    MemFree(q->supers);
     MemFree(q);
   }
 }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "vm/HeapBox.h"
 #include "vm/Hooks.h"
 #include "vm/Module.h"
 #include "vm/Symbol.h"
@@ -39,6 +40,8 @@ namespace xb {
 //   PUSHELEMENT          PUSHLOCAL a; PUSHLOCAL i; ARRAYGET
 //   APPEND               PUSHLOCAL a; PUSHLOCAL v; AADD; POP
 //   PUSHSYMLOCAL         PUSHSYM s; PUSHLOCAL a (a message and its receiver, a block to EVAL)
+//   SELFSUPER            QSELF; QSUPER; POPLOCAL b; POPLOCAL a (a method's prologue)
+//   TOPARITH_<op>_<s>    constant; PLUS | MINUS (on the value on top; _K kinds only)
 // and, without LINE twins (no LINE precedes them):
 //   FORLOOP_<INC|DEC>_<LE|GE>_<s>  the STEP of a FOR loop whose jump lands on the POLLTEST of
 //                                  the same local: the step, the poll and the test at once
@@ -53,7 +56,9 @@ namespace xb {
   XB_RELATION_FORMS(X, TEST) XB_RELATION_FORMS(X, POLLTEST)                          \
   XB_SECOND_OPERANDS(X, ARITH_PLUS) XB_SECOND_OPERANDS(X, ARITH_MINUS)               \
   XB_SECOND_OPERANDS(X, PUSHARITH_PLUS) XB_SECOND_OPERANDS(X, PUSHARITH_MINUS)       \
-  X(STEP_INC) X(STEP_DEC) X(RETURNLOCAL) X(PUSHELEMENT) X(APPEND) X(PUSHSYMLOCAL)
+  X(STEP_INC) X(STEP_DEC) X(RETURNLOCAL) X(PUSHELEMENT) X(APPEND) X(PUSHSYMLOCAL) X(SELFSUPER)  \
+  X(TOPARITH_PLUS_K1) X(TOPARITH_PLUS_K3) X(TOPARITH_PLUS_K11)                                  \
+  X(TOPARITH_MINUS_K1) X(TOPARITH_MINUS_K3) X(TOPARITH_MINUS_K11)
 
 #define XB_LOOP_FORMS(X)                                                                \
   XB_SECOND_OPERANDS(X, FORLOOP_INC_LE) XB_SECOND_OPERANDS(X, FORLOOP_INC_GE)           \
@@ -97,12 +102,24 @@ enum QuickForm : uint16_t {
 // for (the sending module is always the one the pcode belongs to). The entry of the SEND's
 // first operand byte, which control never reaches, points at it.
 struct SendCache {
-  uint32_t epoch;  // 0 while empty
-  uint16_t classHandle;
-  uint16_t context;
+  uint64_t key;  // ObjectKey of the receiver it was made for; 0 while empty
   Symbol* message;
   SendTarget target;
 };
+
+// The cache of one SELFSUPER form (a method's prologue): the context word QSUPER gave the
+// super reference of an object self of the class and context class in `key`. The entry of
+// the first POPLOCAL's operand byte points at it.
+struct SuperCache {
+  uint64_t key;  // 0 while empty
+  uint16_t word6;
+};
+
+// What a cache of an object's resolution is valid for: SendCacheEpoch, the class and the
+// context class of the object Item (never 0: the epoch is not).
+inline uint64_t ObjectKey(const Item& object) {
+  return SendCacheEpoch | (uint64_t(object.value.box->classHandle) << 32) | (uint64_t(ContextClass(object)) << 48);
+}
 
 struct QuickCode {
   NativeFunction entry;   // the function the procedure is entered through (Symbol::function)
@@ -112,6 +129,7 @@ struct QuickCode {
   void** entries;         // one per pcode byte; null when the pcode is run byte by byte
   uintptr_t bias;         // entries - pcode * sizeof(void*), so the entry of pc is at bias + pc * 8
   SendCache* sends;       // one per SEND instruction
+  SuperCache* supers;     // one per SELFSUPER form
   QuickCode* next;        // every side table, for shutdown
 };
 
@@ -123,6 +141,11 @@ inline void* QuickEntry(uintptr_t bias, const uint8_t* pc) {
 // The cache of the SEND instruction at pc.
 inline SendCache& QuickSendCache(uintptr_t bias, const uint8_t* pc) {
   return *static_cast<SendCache*>(QuickEntry(bias, pc + 1));
+}
+
+// The cache of the SELFSUPER form at pc.
+inline SuperCache& QuickSuperCache(uintptr_t bias, const uint8_t* pc) {
+  return *static_cast<SuperCache*>(QuickEntry(bias, pc + 3));
 }
 
 // Builds the side table of `pcode` from a table of loop addresses indexed by QuickForm. Returns a table whose `entries` are

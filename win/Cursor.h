@@ -62,6 +62,9 @@ struct IconImage {
 };
 HICON CreateIconFromImage(IconImage image);
 const IconImage* IconImageOf(HICON icon);
+// Frees a shared icon or cursor (which DestroyIcon leaves alive): for the resource tables,
+// when a table of the program's resources is unregistered.
+void FreeSharedIcon(HICON icon);
 
 // The resource code installs this to resolve LoadCursor / LoadIcon with an instance.
 using IconResourceLoader = HICON (*)(HINSTANCE instance, ResName name, bool isIcon);

@@ -2,7 +2,7 @@
 // built-in style, and the switches that turn styles on and off.
 //
 // The style is flat and current-looking (light rounded surfaces with one-pixel borders, an
-// accent colour for checked and default states), drawn per pixel with smooth edges and
+// accent colour for checked, default, focused and selected states), drawn per pixel with smooth edges and
 // scaled by the DC's resolution, so it is crisp at 96 and 192 dots per inch. While styles are
 // active the system colours follow the style's palette.
 //
@@ -48,6 +48,15 @@ inline constexpr int GBS_NORMAL = 1, GBS_DISABLED = 2;
 inline constexpr int EP_EDITTEXT = 1;
 inline constexpr int ETS_NORMAL = 1, ETS_HOT = 2, ETS_SELECTED = 3, ETS_DISABLED = 4, ETS_FOCUSED = 5,
                      ETS_READONLY = 6;
+// The month calendar ("SysMonthCal32"): a day's background (selected, under the pointer,
+// selected while the calendar lacks the focus, today's mark) and the title's buttons.
+inline constexpr int MC_GRIDCELLBACKGROUND = 5;
+inline constexpr int MC_NAVNEXT = 10;
+inline constexpr int MC_NAVPREV = 11;
+inline constexpr int MCGCB_SELECTED = 1, MCGCB_HOT = 2, MCGCB_SELECTEDHOT = 3, MCGCB_SELECTEDNOTFOCUSED = 4,
+                     MCGCB_TODAY = 5, MCGCB_TODAYSELECTED = 6;
+inline constexpr int MCNN_NORMAL = 1, MCNN_HOT = 2, MCNN_PRESSED = 3, MCNN_DISABLED = 4;
+inline constexpr int MCNP_NORMAL = 1, MCNP_HOT = 2, MCNP_PRESSED = 3, MCNP_DISABLED = 4;
 
 enum THEMESIZE { TS_MIN = 0, TS_TRUE = 1, TS_DRAW = 2 };
 

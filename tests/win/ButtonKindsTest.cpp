@@ -15,11 +15,6 @@ class ButtonKindsTest : public ControlTest {
     SystemParametersInfoA(SPI_SETKEYBOARDCUES, 0, nullptr, 0);
     ControlTest::TearDown();
   }
-  static std::shared_ptr<Surface> pixels(HWND h) {
-    headless::ProcessMessages();
-    return headless::WindowPixels(h, true);
-  }
-  static COLORREF at(const Surface& s, int x, int y) { return ColorRefFromPixel(s.pixel(x, y)); }
   static int count(const Surface& s, COLORREF c) {
     int n = 0;
     for (int y = 0; y < s.height(); ++y)

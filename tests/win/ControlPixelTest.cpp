@@ -3,56 +3,13 @@
 // pressed and default push-button frames, the selection band, and the calendar's selected
 // day, today circle, week numbers and day names against text drawn by GDI in the same cell.
 #include "ControlTestSupport.h"
-#include "GdiTestSupport.h"
 
 namespace wintest {
 namespace {
 
-using gditest::Canvas;
-
 class ControlPixelTest : public CalendarControlTest {
  protected:
-  static std::shared_ptr<Surface> pixels(HWND h) {
-    headless::ProcessMessages();
-    return headless::WindowPixels(h, true);
-  }
-  static bool samePixels(const Surface& a, const Surface& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return false;
-    for (int y = 0; y < a.height(); ++y)
-      for (int x = 0; x < a.width(); ++x)
-        if (a.pixel(x, y) != b.pixel(x, y)) return false;
-    return true;
-  }
-  static int countColor(const Surface& s, const RECT& area, COLORREF c) {
-    int n = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x) n += s.pixel(x, y) == PixelFromColorRef(c);
-    return n;
-  }
   static RECT all(const Surface& s) { return RECT{0, 0, s.width(), s.height()}; }
-  static COLORREF at(const Surface& s, int x, int y) { return ColorRefFromPixel(s.pixel(x, y)); }
-  // Whether the cell `r` of `s` shows `text` as the calendar draws cell texts: centred in
-  // `color` over white, in the calendar's font (the last `skipRows` rows are not compared).
-  static bool cellShows(const Surface& s, const RECT& r, const char* text, COLORREF color, HFONT font,
-                        int skipRows = 0) {
-    Canvas ref(RectWidth(r), RectHeight(r));
-    SelectObject(ref.dc, font);
-    SetBkMode(ref.dc, TRANSPARENT);
-    SetTextColor(ref.dc, color);
-    RECT box{0, 0, ref.w, ref.h};
-    DrawTextA(ref.dc, text, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    for (int y = 0; y < ref.h - skipRows; ++y)
-      for (int x = 0; x < ref.w; ++x)
-        if (GetPixel(ref.dc, x, y) != at(s, r.left + x, r.top + y)) return false;
-    return true;
-  }
-  HWND calendar(DWORD style) {
-    HWND c = control(MONTHCAL_CLASSA, style, 10, 10, 10, 10);
-    RECT r;
-    SendMessageA(c, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&r));
-    SetWindowPos(c, HWND{}, 0, 0, r.right, r.bottom, SWP_NOMOVE | SWP_NOZORDER);
-    return c;
-  }
 };
 
 TEST_F(ControlPixelTest, ThePasswordCharacterHidesTheTextInThePixels) {

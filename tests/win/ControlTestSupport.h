@@ -3,10 +3,13 @@
 // controls, click and type at them.
 #pragma once
 
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "GdiTestSupport.h"
 #include "WinTestSupport.h"
 
 namespace wintest {
@@ -42,6 +45,15 @@ class ControlTest : public WinTest {
     headless::ProcessMessages();
   }
 
+  // Starts the headless desktop again at `dpi` dots per inch, with a new form.
+  void restartAt(int dpi, RECT formRect = RECT{50, 50, 550, 450}) {
+    ShutdownPlatform();
+    SetHeadlessDesktop(1024, 768, dpi);
+    registerClass(kClass, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, HBRUSH(COLOR_WINDOW + 1));
+    form = top("form", formRect.left, formRect.top, formRect.right - formRect.left, formRect.bottom - formRect.top);
+    headless::ProcessMessages();
+  }
+
   HWND control(const char* cls, DWORD style, int x, int y, int w, int h, int id = 7, const char* text = "",
                DWORD ex = 0) {
     HWND c = CreateWindowExA(ex, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, form, HMENU(id), HINSTANCE{},
@@ -62,6 +74,26 @@ class ControlTest : public WinTest {
     int n = 0;
     for (const Command& c : commands) n += c.from == from && c.code == code;
     return n;
+  }
+
+  // The window's pixels (its client area, or its whole rectangle) once everything is painted.
+  static std::shared_ptr<Surface> pixels(HWND h, bool clientOnly = true) {
+    headless::ProcessMessages();
+    return headless::WindowPixels(h, clientOnly);
+  }
+  static COLORREF at(const Surface& s, int x, int y) { return ColorRefFromPixel(s.pixel(x, y)); }
+  static int countColor(const Surface& s, const RECT& area, COLORREF c) {
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) n += s.pixel(x, y) == PixelFromColorRef(c);
+    return n;
+  }
+  static bool samePixels(const Surface& a, const Surface& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
   }
 
   // A client point of `hwnd` on the screen.
@@ -86,6 +118,9 @@ class CalendarControlTest : public ControlTest {
  protected:
   void SetUp() override {
     ControlTest::SetUp();
+    setUpCalendars();
+  }
+  void setUpCalendars() {
     const SYSTEMTIME today{2005, 7, 1, 4, 0, 0, 0, 0};
     SetMonthCalendarToday(&today);
     INITCOMMONCONTROLSEX icc;
@@ -110,6 +145,45 @@ class CalendarControlTest : public ControlTest {
     SetMonthCalendarToday(nullptr);
     SetMonthCalendarNames(DefaultMonthCalendarNames());
     ControlTest::TearDown();
+  }
+
+  // A calendar at its minimum size.
+  HWND calendar(DWORD style, int x = 10, int y = 10, int id = 7) {
+    HWND c = control(MONTHCAL_CLASSA, style, x, y, 10, 10, id);
+    RECT r;
+    SendMessageA(c, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&r));
+    SetWindowPos(c, HWND{}, 0, 0, r.right, r.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    return c;
+  }
+  // Whether the cell `r` of `s` shows `text` as the calendar draws cell texts: centred in
+  // `color` over `background`, in the calendar's font (the last `skipRows` rows are not
+  // compared).
+  static bool cellShows(const Surface& s, const RECT& r, const char* text, COLORREF color, HFONT font,
+                        int skipRows = 0, COLORREF background = RGB(255, 255, 255)) {
+    gditest::Canvas ref(r.right - r.left, r.bottom - r.top, background);
+    SelectObject(ref.dc, font);
+    SetBkMode(ref.dc, TRANSPARENT);
+    SetTextColor(ref.dc, color);
+    RECT box{0, 0, ref.w, ref.h};
+    DrawTextA(ref.dc, text, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    for (int y = 0; y < ref.h - skipRows; ++y)
+      for (int x = 0; x < ref.w; ++x)
+        if (GetPixel(ref.dc, x, y) != ColorRefFromPixel(s.pixel(r.left + x, r.top + y))) return false;
+    return true;
+  }
+};
+
+// Runs a fixture with the visual style active (the suite's default is the classic look).
+template <class Base>
+class WithTheme : public Base {
+ protected:
+  void SetUp() override {
+    setenv("XB_THEME", "flat", 1);
+    Base::SetUp();
+  }
+  void TearDown() override {
+    Base::TearDown();
+    setenv("XB_THEME", "classic", 1);
   }
 };
 

@@ -13,23 +13,7 @@ constexpr COLORREF kAccent = RGB(0x35, 0x84, 0xE4), kBorder = RGB(0xC0, 0xBF, 0x
                    kDisabledBorder = RGB(0xDE, 0xDD, 0xDA), kBoxBorder = RGB(0x8F, 0x8E, 0x8B),
                    kAccentDisabled = RGB(0xB8, 0xCD, 0xEA), kGroupLine = RGB(0xD0, 0xCF, 0xCC);
 
-// Runs a test with the visual style active (the suite's default is the classic look).
-class ThemeTest : public ControlTest {
- protected:
-  void SetUp() override {
-    setenv("XB_THEME", "flat", 1);
-    ControlTest::SetUp();
-  }
-  void TearDown() override {
-    ControlTest::TearDown();
-    setenv("XB_THEME", "classic", 1);
-  }
-  static std::shared_ptr<Surface> pixels(HWND h) {
-    headless::ProcessMessages();
-    return headless::WindowPixels(h, true);
-  }
-  static COLORREF at(const Surface& s, int x, int y) { return ColorRefFromPixel(s.pixel(x, y)); }
-};
+using ThemeTest = WithTheme<ControlTest>;
 
 TEST_F(ThemeTest, TheLibraryIsThereUnlessTheClassicLookIsAsked) {
   const HMODULE m = LoadLibraryA("UxTheme.dll");
@@ -177,11 +161,7 @@ class HighDpiThemeTest : public ThemeTest {
  protected:
   void SetUp() override {
     ThemeTest::SetUp();
-    ShutdownPlatform();
-    SetHeadlessDesktop(1024, 768, 192);
-    registerClass(kClass, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, HBRUSH(COLOR_WINDOW + 1));
-    form = top("form", 50, 50, 500, 400);
-    headless::ProcessMessages();
+    restartAt(192);
   }
 };
 

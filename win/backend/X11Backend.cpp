@@ -30,7 +30,8 @@
 #include "win/SystemMetrics.h"
 #include "win/backend/X11Clipboard.h"
 #include "win/backend/X11Context.h"
-#include "win/core/Internal.h"
+#include "win/core/Backend.h"
+#include "win/core/State.h"
 
 namespace win::core {
 

@@ -32,18 +32,6 @@ bool IsPushLikeStyle(DWORD style) {
   return (style & BS_PUSHLIKE) && (k == ButtonKind::CheckBox || k == ButtonKind::Radio);
 }
 
-Button::~Button() {
-  if (theme_) CloseThemeData(theme_);
-}
-
-HTHEME Button::theme() const {
-  if (!themeAsked_) {
-    themeAsked_ = true;
-    theme_ = OpenThemeData(hwnd_, u"Button");
-  }
-  return theme_;
-}
-
 DWORD Button::style() const { return static_cast<DWORD>(GetWindowLongA(hwnd_, GWL_STYLE)); }
 
 void Button::invalidate() const { InvalidateRect(hwnd_, nullptr, FALSE); }
@@ -238,9 +226,7 @@ LRESULT Button::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_STYLECHANGED: invalidate(); return 0;
     case WM_THEMECHANGED:
-      if (theme_) CloseThemeData(theme_);
-      theme_ = HTHEME{};
-      themeAsked_ = false;
+      theme_.drop();
       invalidate();
       return 0;
     default: return DefWindowProcA(hwnd_, msg, wParam, lParam);

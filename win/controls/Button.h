@@ -42,8 +42,7 @@ ButtonLayout LayoutButton(DWORD style, const RECT& client, int boxSize = 0);
 
 class Button {
  public:
-  explicit Button(HWND hwnd) : hwnd_(hwnd) {}
-  ~Button();
+  explicit Button(HWND hwnd) : hwnd_(hwnd), theme_(hwnd, u"Button") {}
   Button(const Button&) = delete;
   Button& operator=(const Button&) = delete;
   LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -58,7 +57,7 @@ class Button {
   UINT imageType() const { return imageType_; }
   // The "Button" theme while the window follows the visual style, else null (opened on
   // first use, dropped when the theme changes).
-  HTHEME theme() const;
+  HTHEME theme() const { return theme_.get(); }
 
  private:
   DWORD style() const;
@@ -80,8 +79,7 @@ class Button {
   HFONT font_;
   uintptr_t image_ = 0;
   UINT imageType_ = 0;
-  mutable HTHEME theme_;
-  mutable bool themeAsked_ = false;
+  ControlTheme theme_;
 };
 
 // Draws the button into dc (client coordinates).

@@ -2,23 +2,28 @@
 #include "win/controls/CalendarLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "win/Rect.h"
 
 namespace win::controls {
 namespace {
 
+// Spacing in pixels at 96 dpi.
 constexpr int kSide = 6;      // space left and right of the grid
 constexpr int kWeeksGap = 3;  // between the week numbers and the days
 constexpr int kRows = 6;
 constexpr int kCols = 7;
 
-int cellWidthOf(const CalendarMetrics& m) { return m.cellTextWidth + 9; }
-int cellHeightOf(const CalendarMetrics& m) { return m.lineHeight + 3; }
-int titleHeightOf(const CalendarMetrics& m) { return m.lineHeight + 11; }
-int dayNamesHeightOf(const CalendarMetrics& m) { return m.lineHeight + 4; }
-int todayHeightOf(const CalendarMetrics& m) { return m.lineHeight + 7; }
-int buttonSizeOf(const CalendarMetrics& m) { return titleHeightOf(m) - 6; }
+// A spacing of v pixels at 96 dpi on this screen.
+int sp(const CalendarMetrics& m, int v) { return static_cast<int>(std::lround(v * m.scale)); }
+
+int cellWidthOf(const CalendarMetrics& m) { return m.cellTextWidth + sp(m, 9); }
+int cellHeightOf(const CalendarMetrics& m) { return m.lineHeight + sp(m, 3); }
+int titleHeightOf(const CalendarMetrics& m) { return m.lineHeight + sp(m, 11); }
+int dayNamesHeightOf(const CalendarMetrics& m) { return m.lineHeight + sp(m, 4); }
+int todayHeightOf(const CalendarMetrics& m) { return m.lineHeight + sp(m, 7); }
+int buttonSizeOf(const CalendarMetrics& m) { return titleHeightOf(m) - sp(m, 6); }
 
 bool hasWeeks(DWORD style) { return style & MCS_WEEKNUMBERS; }
 bool hasToday(DWORD style) { return !(style & MCS_NOTODAY); }
@@ -42,13 +47,13 @@ RECT CalendarLayout::dayNameCell(int col) const {
 
 SIZE CalendarMinimumSize(const CalendarMetrics& m, DWORD style) {
   const int cw = cellWidthOf(m);
-  const int gridW = kCols * cw + (hasWeeks(style) ? cw + kWeeksGap : 0);
-  const int buttons = 2 * (buttonSizeOf(m) + 8);
+  const int gridW = kCols * cw + (hasWeeks(style) ? cw + sp(m, kWeeksGap) : 0);
+  const int buttons = 2 * (buttonSizeOf(m) + sp(m, 8));
   int width = std::max(gridW, m.titleWidth + buttons);
-  if (hasToday(style)) width = std::max(width, cw + 6 + m.todayWidth);
-  int height = 2 + titleHeightOf(m) + 2 + dayNamesHeightOf(m) + 1 + kRows * cellHeightOf(m) + 2;
+  if (hasToday(style)) width = std::max(width, cw + sp(m, 6) + m.todayWidth);
+  int height = sp(m, 2) + titleHeightOf(m) + sp(m, 2) + dayNamesHeightOf(m) + sp(m, 1) + kRows * cellHeightOf(m) + sp(m, 2);
   if (hasToday(style)) height += todayHeightOf(m);
-  return SIZE{width + 2 * kSide, height};
+  return SIZE{width + 2 * sp(m, kSide), height};
 }
 
 CalendarLayout LayoutCalendar(const CalendarMetrics& m, DWORD style, const RECT& client) {
@@ -60,11 +65,12 @@ CalendarLayout LayoutCalendar(const CalendarMetrics& m, DWORD style, const RECT&
   l.cellWidth = cellWidthOf(m);
   l.cellHeight = cellHeightOf(m);
 
-  l.title = RECT{left + 2, top + 2, l.bounds.right - 2, top + 2 + titleHeightOf(m)};
+  const int two = sp(m, 2), four = sp(m, 4);
+  l.title = RECT{left + two, top + two, l.bounds.right - two, top + two + titleHeightOf(m)};
   const int b = buttonSizeOf(m);
   const int by = l.title.top + (RectHeight(l.title) - b) / 2;
-  l.prev = RECT{l.title.left + 4, by, l.title.left + 4 + b, by + b};
-  l.next = RECT{l.title.right - 4 - b, by, l.title.right - 4, by + b};
+  l.prev = RECT{l.title.left + four, by, l.title.left + four + b, by + b};
+  l.next = RECT{l.title.right - four - b, by, l.title.right - four, by + b};
   const int textW = m.monthWidth + m.spaceWidth + m.yearWidth;
   const int tx = l.title.left + (RectWidth(l.title) - textW) / 2;
   const int ty = l.title.top + (RectHeight(l.title) - m.lineHeight) / 2;
@@ -72,23 +78,26 @@ CalendarLayout LayoutCalendar(const CalendarMetrics& m, DWORD style, const RECT&
   l.year = RECT{l.month.right + m.spaceWidth, ty, l.month.right + m.spaceWidth + m.yearWidth, ty + m.lineHeight};
 
   // The grid is centred in the width the title and today line may have widened.
-  const int gridW = kCols * l.cellWidth + (hasWeeks(style) ? l.cellWidth + kWeeksGap : 0);
+  const int gap = sp(m, kWeeksGap), one = sp(m, 1);
+  const int gridW = kCols * l.cellWidth + (hasWeeks(style) ? l.cellWidth + gap : 0);
   int x = left + (size.cx - gridW) / 2;
   if (hasWeeks(style)) {
     l.weeks = RECT{x, 0, x + l.cellWidth, 0};
-    x += l.cellWidth + kWeeksGap;
+    x += l.cellWidth + gap;
   }
-  const int namesTop = l.title.bottom + 2;
+  const int namesTop = l.title.bottom + two;
   l.dayNames = RECT{x, namesTop, x + kCols * l.cellWidth, namesTop + dayNamesHeightOf(m)};
-  l.grid = RECT{x, l.dayNames.bottom + 1, x + kCols * l.cellWidth, l.dayNames.bottom + 1 + kRows * l.cellHeight};
+  l.grid = RECT{x, l.dayNames.bottom + one, x + kCols * l.cellWidth, l.dayNames.bottom + one + kRows * l.cellHeight};
   if (hasWeeks(style)) {
     l.weeks.top = l.grid.top;
     l.weeks.bottom = l.grid.bottom;
   }
   if (hasToday(style)) {
     const int start = hasWeeks(style) ? l.weeks.left : l.grid.left;
-    l.today = RECT{start, l.grid.bottom + 1, l.grid.right, l.grid.bottom + 1 + todayHeightOf(m)};
-    l.todayMark = RECT{start, l.today.top + 2, start + l.cellWidth, l.today.bottom - 2};
+    l.today = RECT{start, l.grid.bottom + one, l.grid.right, l.grid.bottom + one + todayHeightOf(m)};
+    l.todayMark = RECT{start, l.today.top + two, start + l.cellWidth, l.today.bottom - two};
+    const int text = (style & MCS_NOTODAYCIRCLE) ? l.today.left + four : l.todayMark.right + sp(m, 6);
+    l.todayText = RECT{text, l.today.top, l.today.right, l.today.bottom};
   }
   return l;
 }

@@ -12,8 +12,10 @@
 
 namespace win::controls {
 
-// Measurements of the calendar's texts in its fonts.
+// Measurements of the calendar's texts in its fonts, and the screen's pixels per 96-dpi
+// pixel (the spacing around the texts grows with it).
 struct CalendarMetrics {
+  double scale = 1.0;
   int lineHeight = 13;
   int cellTextWidth = 14;   // the widest of "00".."31" and the day names shown
   int titleWidth = 80;      // the widest title ("<month> <year>") in the bold font
@@ -33,6 +35,7 @@ struct CalendarLayout {
   RECT weeks;    // week-number column (empty without MCS_WEEKNUMBERS)
   RECT today;    // today line (empty with MCS_NOTODAY)
   RECT todayMark;  // the sample circle at the start of the today line
+  RECT todayText;  // the today line's text (after the sample, when there is one)
   int cellWidth = 0, cellHeight = 0;
 
   RECT cell(int row, int col) const;

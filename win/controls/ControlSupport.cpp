@@ -1,4 +1,4 @@
-// Notifications and paint scopes of the built-in controls.
+// Notifications, paint scopes and themes of the built-in controls.
 #include "win/controls/ControlSupport.h"
 
 namespace win::controls {
@@ -28,6 +28,20 @@ PaintScope::PaintScope(HWND hwnd, WPARAM dc) : hwnd_(hwnd), dc_(HDC(dc)) {
 
 PaintScope::~PaintScope() {
   if (began_) EndPaint(hwnd_, &ps_);
+}
+
+HTHEME ControlTheme::get() const {
+  if (!asked_) {
+    asked_ = true;
+    theme_ = OpenThemeData(hwnd_, classList_);
+  }
+  return theme_;
+}
+
+void ControlTheme::drop() {
+  if (theme_) CloseThemeData(theme_);
+  theme_ = HTHEME{};
+  asked_ = false;
 }
 
 RECT ClientRect(HWND hwnd) {

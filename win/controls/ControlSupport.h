@@ -11,6 +11,7 @@
 
 #include "win/CommonControls.h"
 #include "win/Paint.h"
+#include "win/Theme.h"
 #include "win/User.h"
 
 namespace win::controls {
@@ -80,6 +81,26 @@ void RegisterControlClass(const char* name, UINT style, HCURSOR cursor, HBRUSH b
 void NotifyCommand(HWND hwnd, WORD code);
 // WM_NOTIFY to the parent; fills the header's window, id and code.
 LRESULT NotifyParent(HWND hwnd, NMHDR* header, UINT code);
+
+// A control's visual-style theme for its class: open while the window follows the style
+// (opened on first use), dropped when the theme changes (WM_THEMECHANGED: the next use asks
+// again), closed with the control.
+class ControlTheme {
+ public:
+  ControlTheme(HWND hwnd, const char16_t* classList) : hwnd_(hwnd), classList_(classList) {}
+  ~ControlTheme() { drop(); }
+  ControlTheme(const ControlTheme&) = delete;
+  ControlTheme& operator=(const ControlTheme&) = delete;
+  // The theme, or null when the window draws classic.
+  HTHEME get() const;
+  void drop();
+
+ private:
+  HWND hwnd_;
+  const char16_t* classList_;
+  mutable HTHEME theme_;
+  mutable bool asked_ = false;
+};
 
 // The control's client rectangle.
 RECT ClientRect(HWND hwnd);

@@ -130,6 +130,21 @@ void Edit::scrollToCaret() {
 
 void Edit::invalidate() const { InvalidateRect(hwnd_, nullptr, FALSE); }
 
+void Edit::frameChanged() const {
+  if (theme()) RedrawWindow(hwnd_, nullptr, HRGN{}, RDW_FRAME | RDW_INVALIDATE);
+  else invalidate();
+}
+
+int Edit::frameState() const {
+  if (!IsWindowEnabled(hwnd_)) return ETS_DISABLED;
+  return HasFocus(hwnd_) ? ETS_FOCUSED : ETS_NORMAL;
+}
+
+int Edit::fillState() const {
+  if (!IsWindowEnabled(hwnd_)) return ETS_DISABLED;
+  return (style() & ES_READONLY) ? ETS_READONLY : ETS_NORMAL;
+}
+
 void Edit::placeCaret() {
   if (!HasFocus(hwnd_)) return;
   const RECT f = formatRect();
@@ -348,7 +363,7 @@ LRESULT Edit::onGetFont(const Message&) { return static_cast<LRESULT>(font_.valu
 
 LRESULT Edit::onSetFocus(const Message&) {
   createCaret();
-  invalidate();
+  frameChanged();
   NotifyCommand(hwnd_, EN_SETFOCUS);
   return 0;
 }
@@ -357,7 +372,7 @@ LRESULT Edit::onKillFocus(const Message&) {
   tracking_ = false;
   if (GetCapture() == hwnd_) ReleaseCapture();
   DestroyCaret();
-  invalidate();
+  frameChanged();
   NotifyCommand(hwnd_, EN_KILLFOCUS);
   return 0;
 }
@@ -504,7 +519,7 @@ LRESULT Edit::onGetLimitText(const Message&) { return static_cast<LRESULT>(buffe
 
 LRESULT Edit::onSetReadOnly(const Message& m) {
   setStyleBit(ES_READONLY, m.wParam != 0);
-  invalidate();
+  frameChanged();
   return TRUE;
 }
 
@@ -558,11 +573,21 @@ LRESULT Edit::onGetLine(const Message& m) {
   return static_cast<LRESULT>(n);
 }
 
-// WM_SIZE, WM_STYLECHANGED, WM_ENABLE: the measurements and the scroll position follow.
+// WM_SIZE, WM_STYLECHANGED, WM_ENABLE: the measurements and the scroll position follow;
+// the frame shows a new enabled state or border.
 LRESULT Edit::onLayoutChanged(const Message& m) {
   textChanged();
   showSelection();
+  if (m.msg != WM_SIZE) frameChanged();
   return DefaultHandling(m);
+}
+
+LRESULT Edit::onNcPaint(const Message& m) { return PaintThemedFrame(*this) ? 0 : DefaultHandling(m); }
+
+LRESULT Edit::onThemeChanged(const Message&) {
+  theme_.drop();
+  RedrawWindow(hwnd_, nullptr, HRGN{}, RDW_FRAME | RDW_INVALIDATE);
+  return 0;
 }
 
 const MessageEntry<Edit::Handler> Edit::kMessages[] = {
@@ -615,6 +640,8 @@ const MessageEntry<Edit::Handler> Edit::kMessages[] = {
     {WM_SIZE, &Edit::onLayoutChanged},
     {WM_STYLECHANGED, &Edit::onLayoutChanged},
     {WM_ENABLE, &Edit::onLayoutChanged},
+    {WM_NCPAINT, &Edit::onNcPaint},
+    {WM_THEMECHANGED, &Edit::onThemeChanged},
 };
 
 LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -6,6 +6,10 @@
 // ES_RIGHT. Every change made by the user (typing, deleting, cutting, pasting, undoing)
 // sends EN_UPDATE and then EN_CHANGE to the parent; so does WM_SETTEXT. Selections and
 // caret moves send nothing. Without ES_AUTOHSCROLL the field refuses text wider than it.
+//
+// While the window follows the visual style, a bordered field draws its frame itself (the
+// style's rounded frame: accent while focused, darker under the pointer, pale when disabled)
+// and repaints it whenever one of those states changes.
 #pragma once
 
 #include <string>
@@ -20,7 +24,7 @@ namespace win::controls {
 
 class Edit {
  public:
-  explicit Edit(HWND hwnd) : hwnd_(hwnd) {}
+  explicit Edit(HWND hwnd) : hwnd_(hwnd), theme_(hwnd, u"Edit") {}
   // The window procedure's dispatcher over the message map (Edit.cpp).
   LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -36,6 +40,12 @@ class Edit {
   // Client x of the boundary before character `index` as currently scrolled.
   int xOfIndex(size_t index) const;
   size_t firstVisible() const { return first_; }
+  // The "Edit" theme while the window follows the visual style, else null.
+  HTHEME theme() const { return theme_.get(); }
+  // The theme states of the frame (ETS_NORMAL, ETS_HOT, ETS_FOCUSED, ETS_DISABLED) and of the
+  // inside (ETS_NORMAL, ETS_READONLY, ETS_DISABLED).
+  int frameState() const;
+  int fillState() const;
 
  private:
   DWORD style() const;
@@ -60,6 +70,7 @@ class Edit {
   void createCaret();
   void placeCaret();
   void invalidate() const;
+  void frameChanged() const;  // repaints the themed frame and the inside
   void syncWindowText();
 
   // The messages the class handles, one member each (the message map, Edit.cpp).
@@ -111,8 +122,11 @@ class Edit {
   LRESULT onLineLength(const Message& m);
   LRESULT onGetLine(const Message& m);
   LRESULT onLayoutChanged(const Message& m);
+  LRESULT onNcPaint(const Message& m);
+  LRESULT onThemeChanged(const Message& m);
 
   HWND hwnd_;
+  ControlTheme theme_;
   EditBuffer buffer_;
   HFONT font_;
   int leftMargin_ = 0;
@@ -128,6 +142,10 @@ class Edit {
 };
 
 void PaintControl(const Edit& control, HDC dc);
+// WM_NCPAINT of a themed field with a border: the style's frame in the non-client area.
+// Answers false when the field draws its frame classic (no theme, no border, or more than a
+// border in its non-client area).
+bool PaintThemedFrame(const Edit& control);
 
 void RegisterEditClass();
 

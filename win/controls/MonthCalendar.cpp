@@ -8,6 +8,7 @@
 
 #include "win/Cursor.h"
 #include "win/Keys.h"
+#include "win/Platform.h"
 #include "win/Rect.h"
 #include "win/SystemMetrics.h"
 #include "win/controls/CalendarText.h"
@@ -24,7 +25,7 @@ bool ctrlDown() { return GetKeyState(VK_CONTROL) < 0; }
 
 }  // namespace
 
-MonthCalendar::MonthCalendar(HWND hwnd) : hwnd_(hwnd) {
+MonthCalendar::MonthCalendar(HWND hwnd) : hwnd_(hwnd), theme_(hwnd, u"SysMonthCal32") {
   selection_ = shown_ = SystemToday();
   colors_ = {GetSysColor(COLOR_WINDOW),       GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_ACTIVECAPTION),
              GetSysColor(COLOR_CAPTIONTEXT),  GetSysColor(COLOR_WINDOW),     GetSysColor(COLOR_GRAYTEXT)};
@@ -54,6 +55,7 @@ CalendarMetrics MonthCalendar::metrics() const {
   if (metricsKey_ == key) return metrics_;
   const CalendarTexts t(style());
   CalendarMetrics m;
+  m.scale = ScreenDpi() / 96.0;
   const HFONT f = font(), bold = titleFont();
   const FontMetrics fm = MeasureFont(f);
   m.lineHeight = std::max<int>(fm.height, MeasureFont(bold).height);
@@ -254,6 +256,12 @@ LRESULT MonthCalendar::onSetFont(const Message& m) {
 
 LRESULT MonthCalendar::onGetFont(const Message&) { return static_cast<LRESULT>(font_.value()); }
 
+LRESULT MonthCalendar::onThemeChanged(const Message&) {
+  theme_.drop();
+  invalidate();
+  return 0;
+}
+
 LRESULT MonthCalendar::onGetCurSel(const Message& m) {
   if (!m.lParam) return FALSE;
   *reinterpret_cast<SYSTEMTIME*>(m.lParam) = SystemTimeOfDate(selection_);
@@ -401,6 +409,7 @@ const MessageEntry<MonthCalendar::Handler> MonthCalendar::kMessages[] = {
     {WM_STYLECHANGED, &MonthCalendar::onLookChanged},
     {WM_SETFONT, &MonthCalendar::onSetFont},
     {WM_GETFONT, &MonthCalendar::onGetFont},
+    {WM_THEMECHANGED, &MonthCalendar::onThemeChanged},
     {MCM_GETCURSEL, &MonthCalendar::onGetCurSel},
     {MCM_SETCURSEL, &MonthCalendar::onSetCurSel},
     {MCM_GETMINREQRECT, &MonthCalendar::onGetMinReqRect},

@@ -43,6 +43,10 @@ class MonthCalendar {
   CalendarLayout layout() const;
   // The title button held down with the pointer over it: -1 previous, 1 next, 0 none.
   int pressedButton() const;
+  // The title button under the pointer: -1 previous, 1 next, 0 none.
+  int hotButton() const { return hotButton_; }
+  // The "SysMonthCal32" theme while the window follows the visual style, else null.
+  HTHEME theme() const { return theme_.get(); }
 
  private:
   enum class Press : uint8_t { None, Days, Prev, Next };
@@ -83,6 +87,7 @@ class MonthCalendar {
   LRESULT onLookChanged(const Message& m);
   LRESULT onSetFont(const Message& m);
   LRESULT onGetFont(const Message& m);
+  LRESULT onThemeChanged(const Message& m);
   LRESULT onGetCurSel(const Message& m);
   LRESULT onSetCurSel(const Message& m);
   LRESULT onGetMinReqRect(const Message& m);
@@ -104,6 +109,7 @@ class MonthCalendar {
   LRESULT onUnsupported(const Message& m);
 
   HWND hwnd_;
+  ControlTheme theme_;
   Date selection_;
   Date shown_;
   std::optional<Date> today_;
@@ -116,6 +122,7 @@ class MonthCalendar {
   mutable std::optional<MetricsKey> metricsKey_;
   mutable CalendarMetrics metrics_;
   Press press_ = Press::None;
+  int hotButton_ = 0;
 };
 
 void PaintControl(const MonthCalendar& control, HDC dc);

@@ -1,11 +1,14 @@
-// The display backend interface: what the window manager needs from a display.
+// The display backend interface: what the window manager needs from a display, and the
+// window manager's functions a backend calls back.
 //
 // The window manager keeps every window, its geometry and its pixels itself; a backend only
-// mirrors top-level windows on a display, feeds native input back through the functions of
-// Input.h, and shows message boxes. Backends are called on the thread of the message loop;
-// wake() may be called from any thread.
+// mirrors top-level windows on a display, feeds native input and native changes back through
+// the functions at the end of this file, and shows message boxes. Backends are called on the
+// thread of the message loop; wake() may be called from any thread. A backend reads the
+// windows themselves through State.h and needs nothing else of the window manager.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +80,38 @@ class Backend {
   // kClipboardForeignOther (something the program cannot read, or nothing).
   virtual int displayClipboard(std::string* utf8) { return kClipboardOurs; }
 };
+
+// One hardware-like input event waiting to become a message.
+struct RawInput {
+  enum class Kind : uint8_t { Move, Button, Wheel, Key } kind = Kind::Move;
+  POINT pt;           // screen position (mouse events)
+  int button = 0;     // 0 left, 1 right, 2 middle
+  bool down = false;  // buttons and keys
+  int delta = 0;      // wheel
+  int vk = 0;
+  int scan = 0;
+  bool extended = false;
+  bool repeat = false;
+  int ch = -1;  // code-page-1252 character the key produced, -1 none
+  DWORD time = 0;
+  WPARAM keyFlags = 0;   // MK_ flags right after the event (set when queued)
+  bool altDown = false;  // Alt and Ctrl right after the event (set when queued)
+  bool ctrlDown = false;
+};
+
+// ---- what a backend calls back --------------------------------------------------------
+
+// Input.cpp — queues a native input event for the thread's message loop.
+void QueueInput(const RawInput& in);
+// Geometry.cpp — applies a top-level geometry the display reported (window rectangle on
+// screen); BackendEcho is true while it runs, so backends skip their own echo.
+void ApplyNativeGeometry(HWND hwnd, const RECT& rect);
+bool BackendEcho();
+// Focus.cpp — the display activated one of the program's windows, or none of them.
+void ActivateFromNative(HWND hwnd);
+void DeactivateFromNative();
+// KeyMap.cpp — the scan code of a virtual key on the standard layout.
+int ScanCodeOfKey(int vk);
 
 std::unique_ptr<Backend> MakeHeadlessBackend(int width, int height, int dpi);
 // Null when no display can be opened.

@@ -56,10 +56,6 @@ int g_showCount = 0;
 
 HCURSOR SystemCursor(WORD id) { return systemImage(id, false); }
 
-void FreeSharedIcon(HICON icon) {
-  const IconImage* img = IconImageOf(icon);
-  if (img && img->shared) images().remove(icon.value());
-}
 
 void ResetCursors() {
   g_current = HCURSOR{};
@@ -70,6 +66,11 @@ void ResetCursors() {
 
 namespace win {
 using namespace core;
+
+void FreeSharedIcon(HICON icon) {
+  const IconImage* img = IconImageOf(icon);
+  if (img && img->shared) images().remove(icon.value());
+}
 
 HCURSOR LoadCursorA(HINSTANCE instance, ResName name) {
   if (!instance) return name.isId() ? systemImage(name.id(), false) : HCURSOR{};

@@ -1,4 +1,5 @@
-// Functions the parts of the window manager call on each other (not part of the interface).
+// Functions the parts of the window manager call on each other (not part of the interface;
+// backends use core/Backend.h, the rest of win/ the public headers).
 #pragma once
 
 #include <cstdint>
@@ -50,16 +51,11 @@ void SendPaintNow(HWND hwnd);
 
 // Geometry.cpp — positions, z-order, hit windows.
 BOOL SetWindowPosImpl(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags);
-// Applies a top-level geometry the display reported (window rectangle on screen).
-void ApplyNativeGeometry(HWND hwnd, const RECT& rect);
-bool BackendEcho();  // true while ApplyNativeGeometry runs (backends skip their own echo)
 void MoveInZOrder(Window* w, HWND after);
 Window* DeepestChildAt(Window* w, POINT screen, bool skipDisabled);
 
 // Focus.cpp — activation, focus and capture bookkeeping.
 void ActivateImpl(HWND hwnd, WORD how);
-void ActivateFromNative(HWND hwnd);
-void DeactivateFromNative();
 // Called before a window is hidden or destroyed: moves focus, activation and capture away.
 void LeavingVisibility(HWND hwnd, bool destroying);
 void ReleaseCaptureOf(HWND hwnd);
@@ -67,7 +63,6 @@ void ReleaseCaptureOf(HWND hwnd);
 void ActivateNext(HWND hwnd);
 
 // Input.cpp — raw input, key state, mouse routing.
-void QueueInput(const RawInput& in);
 bool CookInput(ThreadQueue& q, MSG* out);
 void NoteRetrieved(const MSG& msg);
 void ResetInputState();
@@ -77,7 +72,6 @@ bool KeyDownAsync(int vk);
 // KeyMap.cpp — characters of keys on the standard layout.
 int CharOfKey(int vk, bool shift, bool ctrl, bool capsLock);
 bool KeyOfChar(int ch, int* vk, bool* shift);
-int ScanCodeOfKey(int vk);
 
 // Timers.cpp
 bool TakeDueTimer(ThreadQueue& q, HWND filter, UINT min, UINT max, bool remove, MSG* out);
@@ -89,8 +83,6 @@ void DestroyMenusOf(Window* w);
 
 // Cursor.cpp
 HCURSOR SystemCursor(WORD id);
-// Frees an icon or cursor of the resource code's shared ones (when the table is dropped).
-void FreeSharedIcon(HICON icon);
 void ResetCursors();
 
 // Caret.cpp — BeginPaint hides the owner's caret (true when it did, for EndPaint to show it

@@ -100,24 +100,6 @@ struct Window {
   void* native = nullptr;            // backend data of a top-level window
 };
 
-// One hardware-like input event waiting to become a message.
-struct RawInput {
-  enum class Kind : uint8_t { Move, Button, Wheel, Key } kind = Kind::Move;
-  POINT pt;           // screen position (mouse events)
-  int button = 0;     // 0 left, 1 right, 2 middle
-  bool down = false;  // buttons and keys
-  int delta = 0;      // wheel
-  int vk = 0;
-  int scan = 0;
-  bool extended = false;
-  bool repeat = false;
-  int ch = -1;  // code-page-1252 character the key produced, -1 none
-  DWORD time = 0;
-  WPARAM keyFlags = 0;   // MK_ flags right after the event (set when queued)
-  bool altDown = false;  // Alt and Ctrl right after the event (set when queued)
-  bool ctrlDown = false;
-};
-
 struct ThreadQueue {
   DWORD threadId = 0;
   std::mutex lock;  // guards `posted`: other threads may post

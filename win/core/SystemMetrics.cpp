@@ -1,4 +1,5 @@
-// GetSystemMetrics, SystemParametersInfo, the classic system colour table and its brushes.
+// GetSystemMetrics, SystemParametersInfo, the system colours (the classic table, or the visual
+// style's palette while it is active) and their brushes.
 #include "win/SystemMetrics.h"
 #include "win/Theme.h"
 
@@ -7,6 +8,7 @@
 #include "win/GdiObject.h"
 #include "win/Rect.h"
 #include "win/core/Internal.h"
+#include "win/theme/FlatStyle.h"
 
 namespace win::core {
 namespace {
@@ -17,13 +19,6 @@ constexpr uint32_t kClassic[COLOR_COUNT] = {
     0x000000, 0xFFFFFF, 0xD4D0C8, 0xD4D0C8, 0x808080, 0x0A246A, 0xFFFFFF, 0xD4D0C8,
     0x808080, 0x808080, 0x000000, 0xD4D0C8, 0xFFFFFF, 0x404040, 0xD4D0C8, 0x000000,
     0xFFFFE1, 0xB5B5B5, 0x000080, 0xA6CAF0, 0xC0C0C0, 0x316AC5, 0xD4D0C8};
-
-// The palette that goes with the built-in visual style (win/Theme.h), as 0xRRGGBB.
-constexpr uint32_t kFlat[COLOR_COUNT] = {
-    0xE8E8E7, 0x3D3846, 0xDEDDDA, 0xEBEBED, 0xFFFFFF, 0xFFFFFF, 0x9A9996, 0x2E3436,
-    0x2E3436, 0x2E3436, 0xDEDDDA, 0xEBEBED, 0xC0BFBC, 0x3584E4, 0xFFFFFF, 0xF6F5F4,
-    0xC0BFBC, 0x9A9996, 0x2E3436, 0x929595, 0xFFFFFF, 0x77767B, 0xFAFAF9, 0x2E3436,
-    0xFAFAF9, 0xB5B5B5, 0x1A5FB4, 0xDEDDDA, 0xEBEBED, 0x3584E4, 0xF6F5F4};
 
 UINT g_doubleClickTime = 500;
 bool g_animation = true;
@@ -56,7 +51,8 @@ using namespace core;
 
 COLORREF GetSysColor(int index) {
   if (index < 0 || index >= COLOR_COUNT) return 0;
-  const uint32_t c = (IsThemeActive() ? kFlat : kClassic)[index];
+  if (IsThemeActive()) return theme::FlatSystemColor(index);
+  const uint32_t c = kClassic[index];
   return RGB(static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c));
 }
 

@@ -13,7 +13,6 @@
 #include "win/PictureDecode.h"
 #include "win/Surface.h"
 #include "win/SystemMetrics.h"
-#include "win/core/Internal.h"
 #include "win/picture/SystemImages.h"
 
 namespace win {
@@ -121,7 +120,7 @@ void UnregisterResources(const ResourceEntry* entries) {
     for (auto it = icons.begin(); it != icons.end();) {
       const ResourceEntry* e = std::get<0>(it->first);
       if (e && e >= entries && e < entries + t->count) {
-        core::FreeSharedIcon(it->second);
+        FreeSharedIcon(it->second);
         it = icons.erase(it);
       } else {
         ++it;

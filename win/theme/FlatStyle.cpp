@@ -1,9 +1,6 @@
-// The built-in visual style: the parts of "Button" and "Edit" drawn flat, with smooth edges,
-// at the DC's resolution (sizes below are at 96 dots per inch and scale with it).
-//
-// Shapes are rounded rectangles and circles whose edge pixels are blended by coverage (the
-// distance of the pixel's centre to the outline); straight runs are filled with FillRect, so
-// only corners and glyphs are drawn pixel by pixel.
+// The built-in visual style's theme entry points and the parts of "Button" and "Edit" (the
+// month calendar's are in CalendarParts.cpp), drawn flat with the primitives of
+// FlatStyle.h at the DC's resolution (sizes below are at 96 dots per inch and scale with it).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -15,131 +12,16 @@
 #include "win/Text.h"
 #include "win/Theme.h"
 #include "win/User.h"
+#include "win/theme/FlatStyle.h"
 #include "win/theme/ThemeData.h"
 
 namespace win {
 namespace {
 
 using theme::ThemeClass;
-
-// The style's colours (0x00BBGGRR through RGB).
-namespace ink {
-constexpr COLORREF kText = RGB(0x2E, 0x34, 0x36), kTextDisabled = RGB(0x9A, 0x99, 0x96);
-constexpr COLORREF kAccent = RGB(0x35, 0x84, 0xE4), kAccentHot = RGB(0x4A, 0x90, 0xE9),
-                   kAccentPressed = RGB(0x1C, 0x71, 0xD8), kAccentDisabled = RGB(0xB8, 0xCD, 0xEA);
-constexpr COLORREF kSurface = RGB(0xFF, 0xFF, 0xFF), kSurfaceHot = RGB(0xF6, 0xF5, 0xF4),
-                   kSurfacePressed = RGB(0xDE, 0xDD, 0xDA), kSurfaceDisabled = RGB(0xFA, 0xFA, 0xF9);
-constexpr COLORREF kBorder = RGB(0xC0, 0xBF, 0xBC), kBorderHot = RGB(0x9A, 0x99, 0x96),
-                   kBorderDisabled = RGB(0xDE, 0xDD, 0xDA), kBoxBorder = RGB(0x8F, 0x8E, 0x8B),
-                   kGroupLine = RGB(0xD0, 0xCF, 0xCC);
-}  // namespace ink
+using namespace theme;
 
 constexpr int kGlyph = 13;  // check box and radio glyphs, pixels at 96 dpi
-
-double scaleOf(HDC hdc) {
-  const int dpi = GetDeviceCaps(hdc, LOGPIXELSY);
-  return dpi > 0 ? dpi / 96.0 : 1.0;
-}
-int px(double v) { return std::max(1, static_cast<int>(std::lround(v))); }
-
-COLORREF mix(COLORREF under, COLORREF over, double a) {
-  auto ch = [&](int shift) {
-    const double u = (under >> shift) & 0xFF, o = (over >> shift) & 0xFF;
-    return static_cast<COLORREF>(std::lround(u + (o - u) * a)) << shift;
-  };
-  return ch(0) | ch(8) | ch(16);
-}
-
-// Blends colour over the pixel with coverage a (0 leaves it, 1 replaces it).
-void blend(HDC dc, int x, int y, COLORREF c, double a) {
-  if (a <= 0.0) return;
-  if (a >= 1.0) {
-    SetPixelV(dc, x, y, c);
-    return;
-  }
-  const COLORREF under = GetPixel(dc, x, y);
-  if (under == CLR_INVALID) {
-    if (a >= 0.5) SetPixelV(dc, x, y, c);
-    return;
-  }
-  SetPixelV(dc, x, y, mix(under, c, a));
-}
-
-double coverage(double distance) { return std::clamp(0.5 - distance, 0.0, 1.0); }
-
-// Signed distance from (x, y) to a rounded rectangle (negative inside).
-double roundedDistance(double x, double y, double l, double t, double r, double b, double rad) {
-  const double cx = (l + r) / 2, cy = (t + b) / 2, hw = (r - l) / 2, hh = (b - t) / 2;
-  const double qx = std::abs(x - cx) - (hw - rad), qy = std::abs(y - cy) - (hh - rad);
-  const double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);
-  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - rad;
-}
-
-void fillSolid(HDC dc, int l, int t, int r, int b, COLORREF c) {
-  if (r <= l || b <= t) return;
-  const RECT rc{l, t, r, b};
-  HBRUSH brush = CreateSolidBrush(c);
-  FillRect(dc, &rc, brush);
-  DeleteObject(brush);
-}
-
-// A rounded rectangle with a border of `width` (and, when `fill` is set, its inside filled):
-// straight runs with FillRect, the four corner squares pixel by pixel.
-void roundedRect(HDC dc, const RECT& r, double rad, int width, COLORREF border, const COLORREF* fill) {
-  rad = std::min({rad, (r.right - r.left) / 2.0, (r.bottom - r.top) / 2.0});
-  const int k = static_cast<int>(std::ceil(rad));
-  const double innerRad = std::max(rad - width, 0.0);
-  // Straight borders and the inside.
-  fillSolid(dc, r.left + k, r.top, r.right - k, r.top + width, border);
-  fillSolid(dc, r.left + k, r.bottom - width, r.right - k, r.bottom, border);
-  fillSolid(dc, r.left, r.top + k, r.left + width, r.bottom - k, border);
-  fillSolid(dc, r.right - width, r.top + k, r.right, r.bottom - k, border);
-  if (fill) {
-    fillSolid(dc, r.left + width, r.top + k, r.right - width, r.bottom - k, *fill);
-    fillSolid(dc, r.left + k, r.top + width, r.right - k, r.top + k, *fill);
-    fillSolid(dc, r.left + k, r.bottom - k, r.right - k, r.bottom - width, *fill);
-  }
-  const int xs[2] = {r.left, r.right - k}, ys[2] = {r.top, r.bottom - k};
-  for (const int y0 : ys)
-    for (const int x0 : xs)
-      for (int y = y0; y < y0 + k; ++y)
-        for (int x = x0; x < x0 + k; ++x) {
-          const double cx = x + 0.5, cy = y + 0.5;
-          const double outer = coverage(roundedDistance(cx, cy, r.left, r.top, r.right, r.bottom, rad));
-          const double inner = coverage(roundedDistance(cx, cy, r.left + width, r.top + width, r.right - width,
-                                                        r.bottom - width, innerRad));
-          blend(dc, x, y, border, outer - inner);
-          if (fill) blend(dc, x, y, *fill, inner);
-        }
-}
-
-// A disc of radius rad around (cx, cy).
-void disc(HDC dc, double cx, double cy, double rad, COLORREF c) {
-  for (int y = static_cast<int>(std::floor(cy - rad)); y <= static_cast<int>(std::ceil(cy + rad)); ++y)
-    for (int x = static_cast<int>(std::floor(cx - rad)); x <= static_cast<int>(std::ceil(cx + rad)); ++x)
-      blend(dc, x, y, c, coverage(std::hypot(x + 0.5 - cx, y + 0.5 - cy) - rad));
-}
-
-// A stroke of width w through the points (in pixels), with round joins.
-void stroke(HDC dc, const double (*pts)[2], int n, double w, COLORREF c) {
-  double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
-  for (int i = 0; i < n; ++i) {
-    l = std::min(l, pts[i][0]), r = std::max(r, pts[i][0]);
-    t = std::min(t, pts[i][1]), b = std::max(b, pts[i][1]);
-  }
-  for (int y = static_cast<int>(std::floor(t - w)); y <= static_cast<int>(std::ceil(b + w)); ++y)
-    for (int x = static_cast<int>(std::floor(l - w)); x <= static_cast<int>(std::ceil(r + w)); ++x) {
-      const double px0 = x + 0.5, py0 = y + 0.5;
-      double d = 1e9;
-      for (int i = 0; i + 1 < n; ++i) {
-        const double ax = pts[i][0], ay = pts[i][1], bx = pts[i + 1][0], by = pts[i + 1][1];
-        const double vx = bx - ax, vy = by - ay, len2 = vx * vx + vy * vy;
-        const double u = len2 > 0 ? std::clamp(((px0 - ax) * vx + (py0 - ay) * vy) / len2, 0.0, 1.0) : 0.0;
-        d = std::min(d, std::hypot(px0 - (ax + u * vx), py0 - (ay + u * vy)));
-      }
-      blend(dc, x, y, c, coverage(d - w / 2));
-    }
-}
 
 struct Look {
   COLORREF fill, border, mark;
@@ -188,38 +70,40 @@ bool defined(ThemeClass cls, int part, int state) {
         default: return false;
       }
     case ThemeClass::Edit: return part == EP_EDITTEXT && state <= ETS_READONLY;
+    case ThemeClass::MonthCalendar: return CalendarPartDefined(part, state);
     default: return false;
   }
 }
 
 void drawCheckBox(HDC dc, const RECT& r, int state, double s) {
   const Look l = glyphLook(state);
-  roundedRect(dc, r, 2.5 * s, px(s), l.border, &l.fill);
+  RoundedRect(dc, r, 2.5 * s, Px(s), l.border, &l.fill);
   const double x = r.left, y = r.top, u = (r.right - r.left) / static_cast<double>(kGlyph);
   if (l.checked) {
     const double mark[3][2] = {{x + 3.2 * u, y + 6.6 * u}, {x + 5.5 * u, y + 9.0 * u}, {x + 9.9 * u, y + 4.0 * u}};
-    stroke(dc, mark, 3, 1.7 * u, l.mark);
+    Stroke(dc, mark, 3, 1.7 * u, l.mark);
   } else if (l.mixed) {
     const double bar[2][2] = {{x + 3.5 * u, y + 6.5 * u}, {x + 9.5 * u, y + 6.5 * u}};
-    stroke(dc, bar, 2, 2.0 * u, l.mark);
+    Stroke(dc, bar, 2, 2.0 * u, l.mark);
   }
 }
 
 void drawRadio(HDC dc, const RECT& r, int state, double s) {
   const Look l = glyphLook(state);
   const double d = std::min(r.right - r.left, r.bottom - r.top), cx = r.left + d / 2, cy = r.top + d / 2;
-  disc(dc, cx, cy, d / 2, l.border);
-  disc(dc, cx, cy, d / 2 - px(s), l.fill);
-  if (l.checked) disc(dc, cx, cy, d * 0.19, l.mark);
+  Disc(dc, cx, cy, d / 2, l.border);
+  Disc(dc, cx, cy, d / 2 - Px(s), l.fill);
+  if (l.checked) Disc(dc, cx, cy, d * 0.19, l.mark);
 }
 
-void drawEditFrame(HDC dc, const RECT& r, int state, double s) {
-  COLORREF border = ink::kBorder, fill = ink::kSurface;
-  if (state == ETS_HOT) border = ink::kBorderHot;
-  if (state == ETS_FOCUSED || state == ETS_SELECTED) border = ink::kAccent;
-  if (state == ETS_DISABLED) border = ink::kBorderDisabled, fill = ink::kSurfaceDisabled;
-  if (state == ETS_READONLY) fill = ink::kSurfaceHot;
-  roundedRect(dc, r, 3.0 * s, px(s), border, &fill);
+COLORREF editBorder(int state) {
+  switch (state) {
+    case ETS_HOT: return ink::kBorderHot;
+    case ETS_FOCUSED:
+    case ETS_SELECTED: return ink::kAccent;
+    case ETS_DISABLED: return ink::kBorderDisabled;
+    default: return ink::kBorder;
+  }
 }
 
 }  // namespace
@@ -241,20 +125,22 @@ HRESULT DrawThemeBackground(HTHEME theme, HDC hdc, int part, int state, const RE
   if (!rect || !defined(t->cls, part, state)) return E_INVALIDARG;
   const int saved = SaveDC(hdc);
   if (clip) IntersectClipRect(hdc, clip->left, clip->top, clip->right, clip->bottom);
-  const double s = scaleOf(hdc);
+  const double s = ScaleOf(hdc);
   if (t->cls == ThemeClass::Edit) {
-    drawEditFrame(hdc, *rect, state, s);
+    DrawEditFrame(hdc, *rect, state, EditFill(state));
+  } else if (t->cls == ThemeClass::MonthCalendar) {
+    DrawCalendarPart(hdc, part, state, *rect);
   } else {
     switch (part) {
       case BP_PUSHBUTTON: {
         const Look l = pushLook(state);
-        roundedRect(hdc, *rect, 4.0 * s, px(s), l.border, &l.fill);
+        RoundedRect(hdc, *rect, 4.0 * s, Px(s), l.border, &l.fill);
         break;
       }
       case BP_CHECKBOX: drawCheckBox(hdc, *rect, state, s); break;
       case BP_RADIOBUTTON: drawRadio(hdc, *rect, state, s); break;
       case BP_GROUPBOX:
-        roundedRect(hdc, *rect, 4.0 * s, px(s), state == GBS_DISABLED ? ink::kBorderDisabled : ink::kGroupLine,
+        RoundedRect(hdc, *rect, 4.0 * s, Px(s), state == GBS_DISABLED ? ink::kBorderDisabled : ink::kGroupLine,
                     nullptr);
         break;
       default: break;
@@ -268,25 +154,29 @@ HRESULT GetThemeColor(HTHEME theme, int part, int state, int property, COLORREF*
   const theme::ThemeData* t = theme::DataOf(theme);
   if (!t) return E_HANDLE;
   if (!color || !defined(t->cls, part, state == 0 ? 1 : state)) return E_INVALIDARG;
-  const bool disabled = (t->cls == ThemeClass::Edit && state == ETS_DISABLED) ||
-                        (t->cls == ThemeClass::Button &&
-                         ((part == BP_PUSHBUTTON && state == PBS_DISABLED) || (part == BP_GROUPBOX && state == GBS_DISABLED) ||
-                          ((part == BP_CHECKBOX || part == BP_RADIOBUTTON) && state % 4 == 0)));
-  switch (property) {
-    case TMT_TEXTCOLOR: *color = disabled ? ink::kTextDisabled : ink::kText; return S_OK;
-    case TMT_FILLCOLOR:
-      *color = t->cls == ThemeClass::Button && part == BP_PUSHBUTTON ? pushLook(state).fill
-               : t->cls == ThemeClass::Button && part != BP_GROUPBOX ? glyphLook(state).fill
-                                                                     : ink::kSurface;
-      return S_OK;
-    case TMT_BORDERCOLOR:
-      *color = t->cls == ThemeClass::Button && part == BP_PUSHBUTTON ? pushLook(state).border
-               : t->cls == ThemeClass::Button && part == BP_GROUPBOX ? ink::kGroupLine
-               : t->cls == ThemeClass::Button                        ? glyphLook(state).border
-                                                                     : ink::kBorder;
-      return S_OK;
-    default: return E_INVALIDARG;
+  if (property != TMT_TEXTCOLOR && property != TMT_FILLCOLOR && property != TMT_BORDERCOLOR) return E_INVALIDARG;
+  COLORREF text = ink::kText, fill = ink::kSurface, border = ink::kBorder;
+  switch (t->cls) {
+    case ThemeClass::Button: {
+      const bool glyph = part == BP_CHECKBOX || part == BP_RADIOBUTTON;
+      const Look l = part == BP_PUSHBUTTON ? pushLook(state) : glyph ? glyphLook(state) : Look{ink::kSurface, ink::kGroupLine, 0};
+      const bool disabled = (part == BP_PUSHBUTTON && state == PBS_DISABLED) || (part == BP_GROUPBOX && state == GBS_DISABLED) ||
+                            (glyph && state % 4 == 0);
+      if (disabled) text = ink::kTextDisabled;
+      if (part != BP_GROUPBOX) fill = l.fill;
+      border = l.border;
+      break;
+    }
+    case ThemeClass::Edit:
+      if (state == ETS_DISABLED) text = ink::kTextDisabled;
+      fill = EditFill(state);
+      border = editBorder(state);
+      break;
+    case ThemeClass::MonthCalendar: CalendarPartColors(part, state, &text, &fill, &border); break;
+    default: break;
   }
+  *color = property == TMT_TEXTCOLOR ? text : property == TMT_FILLCOLOR ? fill : border;
+  return S_OK;
 }
 
 HRESULT DrawThemeText(HTHEME theme, HDC hdc, int part, int state, LPCWSTR text, int count, DWORD textFlags, DWORD,
@@ -313,7 +203,7 @@ HRESULT GetThemePartSize(HTHEME theme, HDC hdc, int part, int state, const RECT*
   if (!t) return E_HANDLE;
   if (!size || !defined(t->cls, part, state == 0 ? 1 : state)) return E_INVALIDARG;
   const bool glyph = t->cls == ThemeClass::Button && (part == BP_CHECKBOX || part == BP_RADIOBUTTON);
-  const int n = glyph ? static_cast<int>(std::lround(kGlyph * scaleOf(hdc))) : 0;
+  const int n = glyph ? static_cast<int>(std::lround(kGlyph * ScaleOf(hdc))) : 0;
   *size = SIZE{n, n};
   return S_OK;
 }
@@ -323,7 +213,7 @@ HRESULT GetThemeBackgroundContentRect(HTHEME theme, HDC hdc, int part, int state
   const theme::ThemeData* t = theme::DataOf(theme);
   if (!t) return E_HANDLE;
   if (!bounding || !content || !defined(t->cls, part, state == 0 ? 1 : state)) return E_INVALIDARG;
-  const int inset = px(scaleOf(hdc)) + (t->cls == ThemeClass::Button && part == BP_PUSHBUTTON ? px(2 * scaleOf(hdc)) : 0);
+  const int inset = Px(ScaleOf(hdc)) + (t->cls == ThemeClass::Button && part == BP_PUSHBUTTON ? Px(2 * ScaleOf(hdc)) : 0);
   *content = *bounding;
   content->left += inset, content->top += inset, content->right -= inset, content->bottom -= inset;
   return S_OK;
@@ -342,5 +232,23 @@ HRESULT DrawThemeParentBackground(HWND child, HDC hdc, const RECT* rect) {
   RestoreDC(hdc, saved);
   return S_OK;
 }
+
+namespace theme {
+
+COLORREF EditFill(int state) {
+  return state == ETS_DISABLED ? ink::kSurfaceDisabled : state == ETS_READONLY ? ink::kWindowFace : ink::kSurface;
+}
+
+void DrawEditFrame(HDC dc, const RECT& r, int borderState, COLORREF fill) {
+  const double s = ScaleOf(dc), radius = 3.0 * s;
+  const int line = Px(s);
+  RoundedRect(dc, r, radius, line, editBorder(borderState), &fill);
+  if (borderState == ETS_FOCUSED || borderState == ETS_SELECTED) {  // a soft ring inside the accent border
+    const RECT inner{r.left + line, r.top + line, r.right - line, r.bottom - line};
+    RoundedRect(dc, inner, radius - line, line, ink::kAccentSoft, nullptr);
+  }
+}
+
+}  // namespace theme
 
 }  // namespace win

@@ -9,7 +9,7 @@
 #include "win/Messages.h"
 #include "win/Theme.h"
 #include "win/User.h"
-#include "win/core/Internal.h"
+#include "win/core/State.h"
 #include "win/theme/ThemeData.h"
 
 namespace win {
