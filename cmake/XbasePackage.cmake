@@ -13,7 +13,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "xBase run time: compiler, runner and run time for programs of the language")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "The xbc compiler, the xbrun runner and the run-time libraries for building programs of the\n language: run a program with xbrun, build an executable with xbc -o, or use the CMake\n package (find_package(Xbase)) or the pkg-config file.")
+    "The xbc compiler, the xbrun runner and the run-time libraries for building programs of the\nlanguage: run a program with xbrun, build an executable with xbc -o, or use the CMake\npackage (find_package(Xbase)) or the pkg-config file.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "xbase maintainers <xbase@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

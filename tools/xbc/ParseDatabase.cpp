@@ -4,7 +4,7 @@
 //
 //   USE [file [ALIAS a] [NEW] [SHARED|EXCLUSIVE] [READONLY] [VIA driver] [INDEX files]]
 //   SELECT n|alias|(expr)      CLOSE [ALL|DATABASES|alias]      APPEND BLANK
-//   REPLACE f WITH v [, f2 WITH v2] [scope]    DELETE [scope]    RECALL [scope]
+//   REPLACE [scope] f WITH v [, f2 WITH v2] [scope]    DELETE [scope]    RECALL [scope]
 //   PACK   ZAP   GO|GOTO TOP|BOTTOM|n   SKIP [n] [ALIAS a]   LOCATE [scope]   CONTINUE
 //   COMMIT   UNLOCK [ALL]   COPY TO file [FIELDS list] [scope] [VIA driver]
 //   APPEND FROM file [FIELDS list] [scope] [VIA driver]   SORT TO file ON f [/A/D/C], ... [scope]
@@ -12,7 +12,9 @@
 //   SET FILTER TO [cond]   SET RELATION TO [key INTO alias, ...] [ADDITIVE]
 //
 // A file or alias is written as a name (letters, digits and the characters of a path, with no
-// blank inside), a string literal, a macro, or an expression in parentheses (ParseFileName).
+// blank inside, where a macro stands for the text of its variable), a string literal, or an
+// expression in parentheses (ParseFileName); the area of CLOSE and SKIP ALIAS as on the left
+// of "->" (AliasArgument).
 #include <cstring>
 
 #include "tools/xbc/ParserInternal.h"
@@ -103,14 +105,27 @@ class DatabaseCommands {
   Stmt* Statement(Expr* e) { return Statement(std::vector<Expr*>{e}); }
 
   // ---- reading clauses ----
-  // The source text of the tokens from `from` to the current one (for filter and key texts).
-  std::string SourceText(size_t from) const { return p_.TokensText(from, p_.pos_); }
-  // A file or alias: a name (path characters without blanks), a string, a macro or (expression).
+  // A file or alias: a name (path characters without blanks, macros replaced by the text of
+  // their variables), a string, (expression) or &(expression).
   Expr* NameArgument() { return p_.ParseFileName(); }
+  // The work area of CLOSE and SKIP ... ALIAS, as on the left of "->": a name is an alias (an
+  // error when no area has it), a macro the alias its variable holds, a number or
+  // (expression) the area it gives; a string names an alias.
+  Expr* AliasArgument() {
+    if (p_.At(Tok::Number) || p_.At(Tok::LParen)) return p_.ParsePrimary();
+    if (!p_.At(Tok::Ident)) return NameArgument();
+    Expr* alias = New(p_.Peek().macro ? Ex::Macro : Ex::Ident);
+    alias->name = p_.Next().text;
+    return alias;
+  }
   // A field target of REPLACE: name or alias->name.
   Expr* FieldTarget();
   // Scope clauses in any order; stops at a word of `others` or the end of the line.
   Scope ParseScope(std::initializer_list<const char*> others = {});
+  // Scope clauses written before a command's other clauses ("REPLACE ALL f WITH v"): read
+  // while a scope word comes that is not a field name (followed by WITH or ->).
+  void ParseLeadingScope(Scope& s);
+  bool ReadScopeClause(Scope& s);
   std::vector<Expr*> ScopeArguments(const Scope& s) {
     return {BlockOrNil(s.forCond), BlockOrNil(s.whileCond), s.next ? s.next : Nil(), s.record ? s.record : Nil(),
             s.rest ? Logical(true) : Nil()};
@@ -156,21 +171,33 @@ Expr* DatabaseCommands::FieldTarget() {
   return target;
 }
 
+bool DatabaseCommands::ReadScopeClause(Scope& s) {
+  if (p_.AcceptWord("FOR")) s.forCond = p_.ParseExpr();
+  else if (p_.AcceptWord("WHILE")) s.whileCond = p_.ParseExpr();
+  else if (p_.AcceptWord("NEXT")) s.next = p_.ParseExpr();
+  else if (p_.AcceptWord("RECORD")) s.record = p_.ParseExpr();
+  else if (p_.AcceptWord("REST")) s.rest = true;
+  else if (p_.AcceptWord("ALL")) allScope_ = true;
+  else return false;
+  return true;
+}
+
 DatabaseCommands::Scope DatabaseCommands::ParseScope(std::initializer_list<const char*> others) {
   Scope s;
   while (!p_.AtLineEnd()) {
     bool other = false;
     for (const char* w : others) other = other || p_.AtWord(w);
     if (other) break;
-    if (p_.AcceptWord("FOR")) s.forCond = p_.ParseExpr();
-    else if (p_.AcceptWord("WHILE")) s.whileCond = p_.ParseExpr();
-    else if (p_.AcceptWord("NEXT")) s.next = p_.ParseExpr();
-    else if (p_.AcceptWord("RECORD")) s.record = p_.ParseExpr();
-    else if (p_.AcceptWord("REST")) s.rest = true;
-    else if (p_.AcceptWord("ALL")) allScope_ = true;
-    else p_.Unexpected();
+    if (!ReadScopeClause(s)) p_.Unexpected();
   }
   return s;
+}
+
+void DatabaseCommands::ParseLeadingScope(Scope& s) {
+  for (;;) {
+    const Token& next = p_.Peek(1);
+    if (p_.IsWord(next, "WITH") || next.kind == Tok::Arrow || !ReadScopeClause(s)) return;
+  }
 }
 
 Expr* DatabaseCommands::FieldList() {
@@ -243,7 +270,7 @@ Stmt* DatabaseCommands::Select() {
 Stmt* DatabaseCommands::Close() {
   if (p_.AtLineEnd()) return Statement(Call("DBCLOSEAREA"));
   if (p_.AcceptWord("ALL") || p_.AcceptWord("DATABASES")) return Statement(Call("DBCLOSEALL"));
-  return Statement(InArea(NameArgument(), Call("DBCLOSEAREA")));
+  return Statement(InArea(AliasArgument(), Call("DBCLOSEAREA")));
 }
 
 Stmt* DatabaseCommands::Append() {
@@ -271,12 +298,19 @@ Stmt* DatabaseCommands::Transfer(const char* function) {
 
 Stmt* DatabaseCommands::Replace() {
   std::vector<Expr*> assignments;
+  Scope s;
+  ParseLeadingScope(s);
   do {
     Expr* target = FieldTarget();
     p_.ExpectWord("WITH");
     assignments.push_back(Assign(target, p_.ParseExpr()));
   } while (p_.Accept(Tok::Comma));
-  Scope s = ParseScope();
+  Scope after = ParseScope();
+  if (after.forCond) s.forCond = after.forCond;
+  if (after.whileCond) s.whileCond = after.whileCond;
+  if (after.next) s.next = after.next;
+  if (after.record) s.record = after.record;
+  s.rest = s.rest || after.rest;
   if (!ScopeGiven(s) && !allScope_) return Statement(assignments);
   if (allScope_ && !ScopeGiven(s)) s.rest = false;
   std::vector<Expr*> args = {Block(assignments)};
@@ -302,7 +336,7 @@ Stmt* DatabaseCommands::Skip() {
   Expr* count = nullptr;
   if (!p_.AtLineEnd() && !p_.AtWord("ALIAS")) count = p_.ParseExpr();
   Expr* skip = Call("DBSKIP", count ? std::vector<Expr*>{count} : std::vector<Expr*>{});
-  if (p_.AcceptWord("ALIAS")) return Statement(InArea(NameArgument(), skip));
+  if (p_.AcceptWord("ALIAS")) return Statement(InArea(AliasArgument(), skip));
   return Statement(skip);
 }
 
@@ -403,9 +437,13 @@ Stmt* DatabaseCommands::Set(const std::string& word) {
 Stmt* DatabaseCommands::Filter() {
   p_.ExpectWord("TO");
   if (p_.AtLineEnd()) return Statement(Call("DBCLEARFILTER"));
-  const size_t from = p_.pos_;
-  Expr* cond = p_.ParseExpr();
-  return Statement(Call("DBSETFILTER", {Block({cond}), Text(SourceText(from))}));
+  const Parser::ExpressionText cond = p_.ParseExpressionAndText();
+  Expr* set = Call("DBSETFILTER", {cond.block, cond.text});
+  if (!cond.macro) return Statement(set);
+  // A filter written as one macro whose text is empty clears the filter.
+  Expr* choose = New(Ex::IIf);
+  choose->args = {Call("EMPTY", {cond.text}), Call("DBCLEARFILTER"), set};
+  return Statement(choose);
 }
 
 Stmt* DatabaseCommands::Relation() {
@@ -418,12 +456,10 @@ Stmt* DatabaseCommands::Relation() {
         additive = true;
         continue;
       }
-      const size_t from = p_.pos_;
-      Expr* key = p_.ParseExpr();
-      const std::string text = SourceText(from);
+      const Parser::ExpressionText key = p_.ParseExpressionAndText();
       p_.ExpectWord("INTO");
       Expr* into = NameArgument();
-      relations.push_back(Call("DBSETRELATION", {into, Block({key}), Text(text)}));
+      relations.push_back(Call("DBSETRELATION", {into, key.block, key.text}));
       if (!p_.Accept(Tok::Comma)) {
         if (p_.AcceptWord("ADDITIVE")) additive = true;
         break;
