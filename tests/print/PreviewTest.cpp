@@ -86,8 +86,8 @@ PROCEDURE Open()
    oForm:SetBounds(0, 0, 640, 560)
    oPreview := TPreview():Create(oForm)
    oPreview:SetBounds(10, 10, 600, 500)
-   oPreview:OnPageChanged := {|o| Note("page " + LTrim(Str(o:Page)))}
-   oPreview:OnZoomChanged := {|o| Note("zoom " + LTrim(Str(o:Zoom)))}
+   oPreview:OnPageChanged := {|o| LogLine("page " + LTrim(Str(o:Page)))}
+   oPreview:OnZoomChanged := {|o| LogLine("zoom " + LTrim(Str(o:Zoom)))}
    oForm:Show()
 RETURN
 
