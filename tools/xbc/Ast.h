@@ -26,6 +26,7 @@ enum class Ex : uint8_t {
   Ident,       // name
   Macro,       // name: identifier text holding '&' references
   MacroExpr,   // &( ... ): a = the parenthesised list
+  MacroText,   // name: text as written with '&' references: the string they expand it to
   Ref,         // @name: a = Ident
   Index,       // a = base, b = index
   Call,        // name (or a = macro name expression); args (null = empty argument)

@@ -5,6 +5,7 @@
 // a method, the procedure's parameters and locals (outer locals inside a block), the
 // procedure's and the file's statics, names declared as memory variables or fields, and
 // finally undeclared names (a field of the current work area, else a memory variable).
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -156,7 +157,8 @@ void ProcGen::PushString(const std::string& bytes, bool macroText) {
 
 // The text of a macro name (&NAME, &NAME.SUFFIX, A&B ...) as a string on the stack. A
 // reference to a local or static is replaced by that variable's value here, because the
-// run-time expansion only sees memory variables.
+// run-time expansion only sees memory variables; the other references stay in the text for
+// it. The text may be as written (a file name keeps the case of its letters).
 void ProcGen::PushMacroText(const std::string& text, SourcePos pos) {
   struct Piece {
     std::string literal;
@@ -170,6 +172,7 @@ void ProcGen::PushMacroText(const std::string& text, SourcePos pos) {
       while (j < text.size() && IsNameChar(text[j])) ++j;
       std::string name = text.substr(i + 1, j - i - 1);
       if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));  // text as written
       size_t end = j < text.size() && text[j] == '.' ? j + 1 : j;
       Var v = Resolve(name, pos);
       if (v.kind == VarKind::Local || v.kind == VarKind::OuterLocal || v.kind == VarKind::Static) {
@@ -238,6 +241,11 @@ void ProcGen::Gen(Expr* e, bool value) {
     case Ex::MacroExpr:
       Gen(e->a, true);
       e_.Op(op::MACROPUSH);
+      break;
+    case Ex::MacroText:
+      if (!value) return;
+      PushMacroText(e->name, e->pos);
+      e_.Op(op::MACROTEXT);
       break;
     case Ex::Ref: Reference(Resolve(e->a->name, e->pos), e->pos); break;
     case Ex::Index: {

@@ -12,7 +12,9 @@
 //   SET FILTER TO [cond]   SET RELATION TO [key INTO alias, [TO] key INTO alias ...] [ADDITIVE]
 //
 // A file or alias is written as a name (letters, digits and the characters of a path, with no
-// blank inside), a string literal, a macro, or an expression in parentheses (ParseFileName).
+// blank inside, where a macro stands for the text of its variable), a string literal, or an
+// expression in parentheses (ParseFileName); the area of CLOSE and SKIP ALIAS as on the left
+// of "->" (AliasArgument).
 #include <cstring>
 
 #include "tools/xbc/ParserInternal.h"
@@ -103,10 +105,19 @@ class DatabaseCommands {
   Stmt* Statement(Expr* e) { return Statement(std::vector<Expr*>{e}); }
 
   // ---- reading clauses ----
-  // The source text of the tokens from `from` to the current one (for filter and key texts).
-  std::string SourceText(size_t from) const { return p_.TokensText(from, p_.pos_); }
-  // A file or alias: a name (path characters without blanks), a string, a macro or (expression).
+  // A file or alias: a name (path characters without blanks, macros replaced by the text of
+  // their variables), a string, (expression) or &(expression).
   Expr* NameArgument() { return p_.ParseFileName(); }
+  // The work area of CLOSE and SKIP ... ALIAS, as on the left of "->": a name is an alias (an
+  // error when no area has it), a macro the alias its variable holds, a number or
+  // (expression) the area it gives; a string names an alias.
+  Expr* AliasArgument() {
+    if (p_.At(Tok::Number) || p_.At(Tok::LParen)) return p_.ParsePrimary();
+    if (!p_.At(Tok::Ident)) return NameArgument();
+    Expr* alias = New(p_.Peek().macro ? Ex::Macro : Ex::Ident);
+    alias->name = p_.Next().text;
+    return alias;
+  }
   // A field target of REPLACE: name or alias->name.
   Expr* FieldTarget();
   // Scope clauses in any order; stops at a word of `others` or the end of the line.
@@ -259,7 +270,7 @@ Stmt* DatabaseCommands::Select() {
 Stmt* DatabaseCommands::Close() {
   if (p_.AtLineEnd()) return Statement(Call("DBCLOSEAREA"));
   if (p_.AcceptWord("ALL") || p_.AcceptWord("DATABASES")) return Statement(Call("DBCLOSEALL"));
-  return Statement(InArea(NameArgument(), Call("DBCLOSEAREA")));
+  return Statement(InArea(AliasArgument(), Call("DBCLOSEAREA")));
 }
 
 Stmt* DatabaseCommands::Append() {
@@ -325,7 +336,7 @@ Stmt* DatabaseCommands::Skip() {
   Expr* count = nullptr;
   if (!p_.AtLineEnd() && !p_.AtWord("ALIAS")) count = p_.ParseExpr();
   Expr* skip = Call("DBSKIP", count ? std::vector<Expr*>{count} : std::vector<Expr*>{});
-  if (p_.AcceptWord("ALIAS")) return Statement(InArea(NameArgument(), skip));
+  if (p_.AcceptWord("ALIAS")) return Statement(InArea(AliasArgument(), skip));
   return Statement(skip);
 }
 
@@ -426,9 +437,13 @@ Stmt* DatabaseCommands::Set(const std::string& word) {
 Stmt* DatabaseCommands::Filter() {
   p_.ExpectWord("TO");
   if (p_.AtLineEnd()) return Statement(Call("DBCLEARFILTER"));
-  const size_t from = p_.pos_;
-  Expr* cond = p_.ParseExpr();
-  return Statement(Call("DBSETFILTER", {Block({cond}), Text(SourceText(from))}));
+  const Parser::ExpressionText cond = p_.ParseExpressionAndText();
+  Expr* set = Call("DBSETFILTER", {cond.block, cond.text});
+  if (!cond.macro) return Statement(set);
+  // A filter written as one macro whose text is empty clears the filter.
+  Expr* choose = New(Ex::IIf);
+  choose->args = {Call("EMPTY", {cond.text}), Call("DBCLEARFILTER"), set};
+  return Statement(choose);
 }
 
 Stmt* DatabaseCommands::Relation() {
@@ -444,12 +459,10 @@ Stmt* DatabaseCommands::Relation() {
       // "SET RELATION TO a INTO x, TO b INTO y": the later TOs are optional (a key that is a
       // field named TO is followed by INTO).
       if (!relations.empty() && p_.AtWord("TO") && !p_.AtWord("INTO", 1)) p_.Next();
-      const size_t from = p_.pos_;
-      Expr* key = p_.ParseExpr();
-      const std::string text = SourceText(from);
+      const Parser::ExpressionText key = p_.ParseExpressionAndText();
       p_.ExpectWord("INTO");
       Expr* into = NameArgument();
-      relations.push_back(Call("DBSETRELATION", {into, Block({key}), Text(text)}));
+      relations.push_back(Call("DBSETRELATION", {into, key.block, key.text}));
       if (!p_.Accept(Tok::Comma)) {
         if (p_.AcceptWord("ADDITIVE")) additive = true;
         break;

@@ -11,9 +11,11 @@
 //   SET INDEX TO [file, ...] [ADDITIVE]  -> (DBCLEARINDEX(), DBSETINDEX("file"), ...)
 //   SET ORDER TO [n]               -> DBSETORDER(n)      (no n: 0, the natural order)
 //
-// A file name is a string, a (parenthesised expression), or the name as written up to the
-// next blank (folders, an extension and &macros, substituted as in a string, included). The key and FOR texts are the
-// expressions as written; the index file keeps them.
+// A file name is a string, a (parenthesised expression) or &(expression), which give their
+// value, or the name as written up to the next blank (folders and an extension included),
+// where each macro reference (&name, &name. ending it) is replaced by the text of its
+// variable. The key and FOR texts are the expressions as written, or the text of the variable
+// for an expression written as one macro; the index file keeps them (ParseExpressionAndText).
 #include "tools/xbc/ParserInternal.h"
 
 namespace xb::xbc {
@@ -62,25 +64,54 @@ Expr* Parser::BlockOf(Expr* body, SourcePos pos) {
   return block;
 }
 
-// An expression with its source text: the block of it and the text.
-std::pair<Expr*, Expr*> Parser::ParseExpressionAndText() {
+Parser::ExpressionText Parser::ParseExpressionAndText() {
   const size_t from = pos_;
   SourcePos pos = Peek().pos;
   Expr* e = ParseExpr();
-  return {BlockOf(e, pos), TextOf(TokensText(from, pos_), pos)};
+  Expr* text = TextOf(TokensText(from, pos_), pos);
+  if (e->kind == Ex::Macro || e->kind == Ex::MacroExpr) {
+    // The text of the variable, or the value of the expression, compiled at run time.
+    if (e->kind == Ex::MacroExpr) text = e->a;
+    else text->kind = Ex::MacroText;
+    Expr* opened = m_.NewExpr(Ex::Binary, pos);
+    opened->op = Tok::Plus;
+    opened->a = TextOf("{||", pos);
+    opened->b = text;
+    Expr* closed = m_.NewExpr(Ex::Binary, pos);
+    closed->op = Tok::Plus;
+    closed->a = opened;
+    closed->b = TextOf("}", pos);
+    Expr* list = m_.NewExpr(Ex::List, pos);
+    list->args.push_back(closed);
+    Expr* block = m_.NewExpr(Ex::MacroExpr, pos);
+    block->a = list;
+    return {block, text, true};
+  }
+  for (size_t i = from; i < pos_; ++i)
+    if (toks_[i].kind == Tok::Ident && toks_[i].macro) text->kind = Ex::MacroText;
+  return {BlockOf(e, pos), text, false};
 }
 
 // A macro in a name ("USE &cFile", "INDEX ON ... TO &cDir/&cName.") is text substitution: the
-// name is the variable's text, as in a string, not the value of the text compiled as an
+// name is the variable's text (a local's too), not the value of the text compiled as an
 // expression.
 Expr* Parser::ParseFileName() {
   SourcePos pos = Peek().pos;
   if (At(Tok::LParen) || At(Tok::String)) return ParsePrimary();
+  if (At(Tok::Amp) && Peek(1).kind == Tok::LParen) {
+    Next();
+    return ParsePrimary();
+  }
   if (AtLineEnd()) Fail("expected a file name, found " + Describe(Peek()));
   const size_t from = pos_;
-  Next();
-  while (!AtLineEnd() && !Peek().spaceBefore && !At(Tok::Comma)) Next();
-  return TextOf(TokensText(from, pos_), pos);
+  bool macro = false;
+  do {
+    macro = macro || (At(Tok::Ident) && Peek().macro);
+    Next();
+  } while (!AtLineEnd() && !Peek().spaceBefore && !At(Tok::Comma));
+  Expr* name = TextOf(TokensText(from, pos_), pos);
+  if (macro) name->kind = Ex::MacroText;
+  return name;
 }
 
 Stmt* Parser::ParseOrderCommand(SourcePos pos) {
@@ -123,7 +154,7 @@ Stmt* Parser::ParseOrderCommand(SourcePos pos) {
 }
 
 Expr* Parser::ParseIndexOn(SourcePos pos) {
-  auto [keyBlock, keyText] = ParseExpressionAndText();
+  auto [keyBlock, keyText, keyMacro] = ParseExpressionAndText();
   ExpectWord("TO");
   Expr* file = ParseFileName();
   Expr* none = nullptr;
@@ -132,9 +163,11 @@ Expr* Parser::ParseIndexOn(SourcePos pos) {
   Expr *next = nil(), *record = nil(), *rest = nil(), *descending = nil(), *unique = nil();
   while (!AtLineEnd()) {
     if (AcceptWord("FOR")) {
-      std::tie(forBlock, forText) = ParseExpressionAndText();
+      const ExpressionText condition = ParseExpressionAndText();
+      forBlock = condition.block;
+      forText = condition.text;
     } else if (AcceptWord("WHILE")) {
-      whileBlock = ParseExpressionAndText().first;
+      whileBlock = ParseExpressionAndText().block;
     } else if (AcceptWord("EVAL")) {
       evalBlock = ParseExpr();
     } else if (AcceptWord("EVERY")) {

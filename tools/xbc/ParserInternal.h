@@ -169,8 +169,20 @@ class Parser {
   Stmt* ParseOrderCommand(SourcePos pos);
   Expr* ParseSetOrderCommand(const std::string& word, SourcePos pos);
   Expr* ParseIndexOn(SourcePos pos);
+  // A file or alias name of a command (ParseOrderCommands.cpp: the forms it takes).
   Expr* ParseFileName();
-  std::pair<Expr*, Expr*> ParseExpressionAndText();
+  // An expression with its text, for an index key, a FOR condition, a filter or a relation:
+  // the block of the expression and its text. Written as one macro (&name, &name.suffix or
+  // &(expression)), the expression is the text of its variable: the text is that text at run
+  // time and the block is compiled from it then (macro set), so an index, a filter or a
+  // relation keeps the expression, not the name of the variable that held it. Macro
+  // references inside a longer expression are replaced in the text at run time.
+  struct ExpressionText {
+    Expr* block;
+    Expr* text;
+    bool macro;
+  };
+  ExpressionText ParseExpressionAndText();
   std::string TokensText(size_t from, size_t to) const;
   Expr* CallOf(const char* name, std::vector<Expr*> args, SourcePos pos);
   Expr* TextOf(const std::string& text, SourcePos pos);
