@@ -16,7 +16,6 @@
 
 #include "vm/Calls.h"
 #include "vm/Item.h"
-#include "vm/Module.h"
 #include "vm/Registers.h"
 
 namespace xb {
@@ -33,8 +32,7 @@ enum class ActivationTail : uint8_t {
 
 struct Activation {
   const uint8_t* returnPc;  // the caller's next instruction
-  QuickCode* quick;         // the caller's side table
-  ModuleSymbol* table;      // the caller's module table
+  QuickCode* quick;         // the caller's side table (and so its module table)
   Item* caller;             // the caller's frame
   Item* statics;            // the caller's StaticsBase
   uint32_t localsIndex;     // the caller's LocalsFrameIndex

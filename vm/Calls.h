@@ -13,7 +13,9 @@
 // The Symbol of the procedure each frame runs is kept in the side table FrameProcedures.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/Assert.h"
 #include "vm/Item.h"
@@ -62,8 +64,8 @@ inline uint32_t FrameCallerIndex(const Item* frame) { return uint32_t(frame[0].w
 [[gnu::always_inline]] inline void SaveCallerState(Item* caller) {
   if (caller == StackBase) return;
   caller[0].word4 = static_cast<uint16_t>(uint8_t(ParamCount) | (uint16_t(LocalCount) << 8));
-  caller[1].word2 = FrameFlags;
-  caller[1].word4 = CurrentLine;
+  const uint32_t flagsAndLine = uint32_t(FrameFlags) | (uint32_t(CurrentLine) << 16);  // words 2 and 4
+  std::memcpy(reinterpret_cast<char*>(caller + 1) + offsetof(Item, word2), &flagsAndLine, sizeof flagsAndLine);
 }
 
 // Step 3: the callee's frame with n arguments starts, called from `caller`.
@@ -87,8 +89,10 @@ inline uint32_t FrameCallerIndex(const Item* frame) { return uint32_t(frame[0].w
   if (caller != StackBase) {
     ParamCount = caller[0].word4 & 0xFF;
     LocalCount = static_cast<uint8_t>(caller[0].word4 >> 8);
-    FrameFlags = caller[1].word2;
-    CurrentLine = caller[1].word4;
+    uint32_t flagsAndLine;
+    std::memcpy(&flagsAndLine, reinterpret_cast<const char*>(caller + 1) + offsetof(Item, word2), sizeof flagsAndLine);
+    FrameFlags = static_cast<uint16_t>(flagsAndLine);
+    CurrentLine = static_cast<uint16_t>(flagsAndLine >> 16);
   } else {
     ParamCount = 0;
     LocalCount = 0;

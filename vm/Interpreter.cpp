@@ -146,6 +146,7 @@ uint16_t Run(const uint8_t* const pcode, ModuleSymbol* table, QuickCode* quick) 
   Item* fp = CurrentFrame;
   Item* const limit = StackLimit;
   uintptr_t bias = kQuick ? quick->bias : 0;
+  if constexpr (kQuick) XB_ASSERT(quick->table == table);  // the activation records rely on it
   Activation* const base = ActivationTop;  // levels above it are calls made by this invocation
   const uint8_t* op = pc;                   // opcode byte of the instruction that failed
   uint16_t status = 0;
@@ -191,11 +192,12 @@ uint16_t Run(const uint8_t* const pcode, ModuleSymbol* table, QuickCode* quick) 
     SaveCallerState(fp);                                                                                \
     StartCallee(fp, frame, n);                                                                          \
     XB_ASSERT(ActivationTop < Activations + kMaxActivations);                                           \
-    *ActivationTop++ = Activation{pc + 3, quick, table, fp, StaticsBase, LocalsFrameIndex, kind, tail}; \
+    *ActivationTop++ = Activation{pc + 3, quick, fp, StaticsBase, LocalsFrameIndex, kind, tail};        \
   } while (0)
   // What Execute does on entry, for the callee: its module table, depth and pcode.
 #define ENTER(calleePcode, calleeTable, calleeQuick, frame) \
   do {                                                      \
+    XB_ASSERT(calleeQuick->table == (calleeTable));         \
     ModuleTable = calleeTable;                              \
     table = calleeTable;                                    \
     quick = calleeQuick;                                    \
@@ -283,10 +285,10 @@ leave:
   // after its call instruction with the call's status.
 ret: __attribute__((unused)); {
   XB_ASSERT(ActivationTop > base && fp == CurrentFrame);
-  const Activation a = *--ActivationTop;
+  const Activation& a = *--ActivationTop;  // nothing below pushes another record
   RecoveryDropFrom(ExecDepth);
   --ExecDepth;
-  ModuleTable = a.table;
+  ModuleTable = a.quick->table;
   ExecRunning = true;
   Item* const frame = fp;
   sp = StackTop;
@@ -315,7 +317,7 @@ ret: __attribute__((unused)); {
   pc = a.returnPc;
   quick = a.quick;
   bias = quick->bias;
-  table = a.table;
+  table = quick->table;
   status = CallStatus;
   if (status) {
     op = pc - 3;

@@ -128,7 +128,12 @@ void TForm::SendIcon() {
 void TForm::CreateParams(gui::CreateParams& p) {
   TWinControl::CreateParams(p);
   if (!parent && !parentWindow) {
-    if (TApplication* app = Application()) p.parentWindow = app->window;
+    // A form owned by a shown form belongs to that form's window, so a window manager keeps
+    // it above that form (a modal form does not vanish behind the owner it disables); other
+    // forms belong to the application window.
+    const TForm* owningForm = owner && owner->Is(Kind::Form) ? static_cast<const TForm*>(owner) : nullptr;
+    if (owningForm && owningForm->handle) p.parentWindow = owningForm->handle;
+    else if (TApplication* app = Application()) p.parentWindow = app->window;
     p.style &= ~(win::WS_CHILD | win::WS_GROUP | win::WS_TABSTOP);
   }
   p.windowClass.style = win::CS_DBLCLKS;

@@ -56,9 +56,13 @@ void TWinControl::BrushChangedCallback(void* data, TGraphic*) { static_cast<TWin
 
 // ---- children ----
 
+// A form owned by another form is not placed inside it: it stays a window of its own (a
+// modal form inside the owner it disables could never be answered).
+static bool BecomesChild(const TComponent* c) { return c->Is(Kind::WinControl) && !c->Is(Kind::Form); }
+
 void TWinControl::InsertComponent(TComponent* c) {
   TControl::InsertComponent(c);
-  if (!c->Is(Kind::WinControl)) return;
+  if (!BecomesChild(c)) return;
   if (!controls) {
     controls = new TList;
     InitNative(controls, nullptr);
@@ -70,7 +74,7 @@ void TWinControl::InsertComponent(TComponent* c) {
 }
 
 void TWinControl::RemoveComponent(TComponent* c) {
-  if (c->Is(Kind::WinControl)) {
+  if (BecomesChild(c)) {
     TWinControl* child = static_cast<TWinControl*>(c);
     if (child->ownerForm && child->tabOrder) child->ownerForm->RemoveFromTabList(child);
     if (controls) {

@@ -47,10 +47,10 @@ PROCEDURE Setup(cGlyph)
    oButton:SetBounds(300, 10, 20, 21)
    oButton:Glyph:Bitmap:LoadFromFile(cGlyph)
    oButton:Caption := "texto"
-   oButton:OnClick := {|o| Note("speed click")}
+   oButton:OnClick := {|o| LogLine("speed click")}
    oCalendar := TMonthCalendar():Create(oForm)
    oCalendar:SetPos(8, 8)
-   oCalendar:OnChange := {|o| Note("calendar " + DToC(o:Date))}
+   oCalendar:OnChange := {|o| LogLine("calendar " + DToC(o:Date))}
    oLabel := TLabel():Create(oForm)
    oLabel:SetPos(300, 60)
    oLabel:Caption := "Fecha:"
@@ -60,7 +60,7 @@ PROCEDURE Setup(cGlyph)
    oBoxed:Caption := "Fecha:"
    oEdit := TEdit():Create(oForm)
    oEdit:SetBounds(300, 120, 120, 21)
-   oEdit:OnChange := {|o| Note("edit change")}
+   oEdit:OnChange := {|o| LogLine("edit change")}
    oCheck := TCheckBox():Create(oForm)
    oCheck:SetPos(300, 160)
    oCheck:Caption := "Corto"

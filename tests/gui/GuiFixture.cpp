@@ -48,7 +48,7 @@ Item Str(const char* text) {
   return it;
 }
 
-// What the test programs' event blocks write to: the public array ALOG, through NOTE(text).
+// What the test programs' event blocks write to: the public array ALOG, through LOGLINE(text).
 constexpr const char* kLogModule = R"(
 MEMVAR aLog
 INIT PROCEDURE
@@ -56,7 +56,7 @@ INIT PROCEDURE
    aLog := {}
 RETURN
 
-FUNCTION Note(cText)
+FUNCTION LogLine(cText)
    AAdd(aLog, cText)
 RETURN .T.
 )";

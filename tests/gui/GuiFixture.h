@@ -25,7 +25,7 @@ namespace xb::gui::testing {
 class GuiTest : public ::testing::Test {
  protected:
   // Compiles `program` (which may #include "vgui.ch") and starts the run time over it. Its
-  // event blocks can write to the log with NOTE(text) (TakeLog reads it).
+  // event blocks can write to the log with LOGLINE(text) (TakeLog reads it; a statement beginning with NOTE would be the comment command).
   void Start(const std::string& program);
   // Compiles the source files (the first holds the main procedure) and starts over them.
   void StartFiles(const std::vector<std::string>& paths);

@@ -39,28 +39,28 @@ PROCEDURE Setup
    oCheck := TCheckBox():Create(oForm)
    oCheck:SetPos(10, 40)
    oCheck:Caption := "&Activo"
-   oCheck:OnClick := {|o| Note("check click " + IIf(o:Checked, "on", "off"))}
-   oCheck:OnChange := {|o| Note("check change " + LTrim(Str(o:State)))}
+   oCheck:OnClick := {|o| LogLine("check click " + IIf(o:Checked, "on", "off"))}
+   oCheck:OnChange := {|o| LogLine("check change " + LTrim(Str(o:State)))}
    oLabel := TLabel():Create(oForm)
    oLabel:SetPos(10, 70)
    oLabel:Caption := "&Fecha:"
-   oLabel:OnMouseDown := {|o, x, y, b| Note("down " + LTrim(Str(b)))}
-   oLabel:OnClick := {|o| Note("click")}
-   oLabel:OnDblClick := {|o| Note("dblclick")}
+   oLabel:OnMouseDown := {|o, x, y, b| LogLine("down " + LTrim(Str(b)))}
+   oLabel:OnClick := {|o| LogLine("click")}
+   oLabel:OnDblClick := {|o| LogLine("dblclick")}
    oDate := TEdit():Create(oForm)
    oDate:SetBounds(60, 70, 100, 21)
    oDate:Caption := CToD("01/02/2005")
-   oDate:OnClick := {|o| Note("date click")}
+   oDate:OnClick := {|o| LogLine("date click")}
    oButton := TButton():Create(oForm)
    oButton:SetBounds(10, 100, 80, 24)
    oButton:Caption := "Cancelar"
    oButton:Cancel := .T.
-   oButton:OnClick := {|o| Note("cancel clicked, form cancel " + IIf(oForm:Cancel, "on", "off"))}
+   oButton:OnClick := {|o| LogLine("cancel clicked, form cancel " + IIf(oForm:Cancel, "on", "off"))}
    oForm:Show()
 RETURN
 
 PROCEDURE StopKeys
-   oEdit1:OnKeyDown := {|o, nKey| Note("key " + LTrim(Str(nKey))), nKey := 0}
+   oEdit1:OnKeyDown := {|o, nKey| LogLine("key " + LTrim(Str(nKey))), nKey := 0}
 RETURN
 )";
 

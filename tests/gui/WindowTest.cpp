@@ -57,7 +57,7 @@ RETURN
 
 PROCEDURE Files
    oClient:DragDrop := .T.
-   oClient:OnDragDrop := {|o, x, y, aFiles| Note(LTrim(Str(Len(aFiles))) + " " + aFiles[1] + " " + aFiles[2])}
+   oClient:OnDragDrop := {|o, x, y, aFiles| LogLine(LTrim(Str(Len(aFiles))) + " " + aFiles[1] + " " + aFiles[2])}
 RETURN
 
 FUNCTION AddLater()
@@ -66,9 +66,15 @@ FUNCTION AddLater()
    o:Caption := "Nueva"
 RETURN o
 
+FUNCTION OwnedForm()
+   LOCAL o := TForm():Create(oForm)
+   o:SetBounds(60, 70, 200, 100)
+   o:Show()
+RETURN o
+
 PROCEDURE Hints
    oClient:Hint := "Corto|Largo"
-   Application:OnShowHint := {|o, cText| Note("hint " + cText)}
+   Application:OnShowHint := {|o, cText| LogLine("hint " + cText)}
 RETURN
 )";
 
@@ -121,6 +127,20 @@ TEST_F(WindowTest, RemovingOrUnaligningAControlRealignsTheOthers) {
   EXPECT_EQ(C("OSECOND")->top, 100);
   EXPECT_EQ(C("OSECOND")->height, 200) << "the client-aligned control fills what the top one leaves";
   EXPECT_EQ(C("OSECOND")->width, 400);
+}
+
+TEST_F(WindowTest, AFormOwnedByAFormIsAWindowOfItsOwnAboveIt) {
+  const Item owned = Call("OWNEDFORM");
+  TForm* f = Native<TForm>(owned);
+  ASSERT_TRUE(f && f->handle);
+  EXPECT_EQ(f->parent, nullptr) << "not placed inside its owner";
+  EXPECT_EQ(C("OFORM")->ControlCount(), 4) << "the owner's controls are its four edits";
+  EXPECT_FALSE(win::GetWindowLongA(f->handle, win::GWL_STYLE) & win::WS_CHILD);
+  EXPECT_EQ(win::GetWindow(f->handle, win::GW_OWNER), C("OFORM")->handle);
+  win::RECT r;
+  win::GetWindowRect(f->handle, &r);
+  EXPECT_EQ(r.left, 60) << "placed on the screen, not in the owner's client area";
+  Send(owned, "DESTROY");
 }
 
 TEST_F(WindowTest, SetBoundsWithTheCurrentValuesDoesNothing) {

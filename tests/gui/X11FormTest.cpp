@@ -1,6 +1,6 @@
 // A small form of the test's own program on a real display (Xvfb), driven through XTest: a
 // click into an edit box, typing, Tab to a check box, Space, a click on a button; the events
-// the program saw.
+// the program saw; and under a window manager, a modal form blocking its owner.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,24 +33,36 @@ PROCEDURE Setup
    oEdit := TEdit():Create(oForm)
    oEdit:SetBounds(10, 10, 150, 21)
    oEdit:Caption := Space(8)
-   oEdit:OnChange := {|o| Note("edit " + Trim(o:Caption))}
+   oEdit:OnChange := {|o| LogLine("edit " + Trim(o:Caption))}
    oCheck := TCheckBox():Create(oForm)
    oCheck:SetPos(10, 50)
    oCheck:Caption := "Marca"
-   oCheck:OnEnter := {|o| Note("check entered")}
-   oCheck:OnChange := {|o| Note("check " + IIf(o:Checked, "on", "off"))}
+   oCheck:OnEnter := {|o| LogLine("check entered")}
+   oCheck:OnChange := {|o| LogLine("check " + IIf(o:Checked, "on", "off"))}
    oButton := TButton():Create(oForm)
    oButton:SetBounds(10, 90, 80, 24)
    oButton:Caption := "Aceptar"
-   oButton:OnClick := {|o| Note("button clicked")}
+   oButton:OnClick := {|o| LogLine("button clicked")}
    oForm:Show()
+RETURN
+
+PROCEDURE ShowDialog
+   LOCAL oDialog := TForm():Create(oForm), oClose
+   oDialog:SetBounds(180, 120, 200, 120)
+   oDialog:Caption := "Dialogo"
+   oClose := TButton():Create(oDialog)
+   oClose:SetBounds(10, 10, 80, 24)
+   oClose:Caption := "Cerrar"
+   oClose:ModalResult := 1
+   oDialog:ShowModal()
+   LogLine("modal " + LTrim(Str(oDialog:ModalResult)))
 RETURN
 )";
 
 class X11FormTest : public GuiTest {
  protected:
   void SetUp() override {
-    XB_START_X11(x_, false);
+    XB_START_X11(x_, windowManager_);
     ::setenv("DISPLAY", x_.DisplayName().c_str(), 1);
     ::unsetenv("XB_HEADLESS");
     backend_ = win::BackendKind::Automatic;
@@ -80,7 +92,14 @@ class X11FormTest : public GuiTest {
     x_.ClickAt(p.x, p.y);
   }
   X11Session x_;
+  bool windowManager_ = false;
   Log seen_;
+};
+
+// The same form under a window manager, for what only a managed desktop shows.
+class X11ManagedFormTest : public X11FormTest {
+ protected:
+  X11ManagedFormTest() { windowManager_ = true; }
 };
 
 TEST_F(X11FormTest, ClickTypeTabSpaceAndClick) {
@@ -103,6 +122,45 @@ TEST_F(X11FormTest, ClickTypeTabSpaceAndClick) {
     return !seen_.empty() && seen_.back() == "button clicked";
   }));
   EXPECT_EQ(seen_, (Log{"check entered", "check on", "button clicked"}));
+}
+
+}  // namespace
+}  // namespace xb::gui::testing
+
+namespace xb::gui::testing {
+namespace {
+
+TEST_F(X11ManagedFormTest, AModalFormBlocksItsOwner) {
+  const win::POINT ownerButton = ScreenPoint(Memvar("OBUTTON"), 20, 10);
+  // The modal loop runs on this thread inside ShowDialog; a second thread acts as the user,
+  // through its own display connection only.
+  bool dialogSeen = false;
+  std::thread user([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    ::Window dialog = 0;
+    while (!dialog && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      dialog = x_.FindWindow("Dialogo");
+    }
+    if (!dialog) return;
+    dialogSeen = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // mapped and painted
+    x_.ClickAt(ownerButton.x, ownerButton.y);  // the owner: disabled, and it must not cover the dialog
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int x, y;
+    x_.Origin(dialog, x, y);
+    x_.ClickAt(x + 30, y + 20);  // the dialog's button, which ends it with result 1
+    const auto shown = [&] {
+      XWindowAttributes a;
+      return XGetWindowAttributes(x_.Probe(), dialog, &a) && a.map_state == IsViewable;
+    };
+    for (int i = 0; i < 50 && shown(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (shown()) x_.Close(dialog);  // still open: end it as cancelled
+  });
+  Call("SHOWDIALOG");
+  user.join();
+  ASSERT_TRUE(dialogSeen) << "no window titled Dialogo; the program saw: " << ::testing::PrintToString(TakeLog());
+  EXPECT_EQ(TakeLog(), Log{"modal 1"}) << "the owner's button must not click while the dialog is up";
 }
 
 }  // namespace

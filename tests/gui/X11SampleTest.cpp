@@ -2,15 +2,19 @@
 // window manager and driven by XTest as a user would (each check box ticked, a date typed and
 // copied into the calendar by the speed button, a day picked, Tab pressed, the window closed
 // with the title bar's close request); its title, what the calendar shows as its options
-// switch, and its exit code.
+// switch, its icon, that it uses no processor time while idle, and its exit code.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -64,6 +68,19 @@ class X11SampleTest : public ::testing::Test {
     x_.Origin(window_, ox, oy);
     x_.ClickAt(ox + x, oy + y);
   }
+  // User plus system time of the program, in clock ticks.
+  long CpuTicks() {
+    std::ifstream in("/proc/" + std::to_string(program_) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));  // after the command name
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14) utime = std::stol(field);
+      if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+  }
   std::vector<uint32_t> Calendar() { return x_.Pixels(window_, 8, 40, 230, 170); }
 
   X11Session x_;
@@ -81,6 +98,18 @@ TEST_F(X11SampleTest, RunsFromStartToCloseUnderAWindowManager) {
   EXPECT_TRUE(WaitFor([&] { return Title().size() == full; })) << "dd/mm/yyyy: " << Title();
   EXPECT_EQ(x_.Property(window_, "_NET_WM_NAME", "UTF8_STRING"), Title());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // painted
+
+  // The TEST icon reaches the window manager: the 32 x 32 image first, not all transparent.
+  const std::vector<unsigned long> icon = x_.Cardinals(window_, "_NET_WM_ICON");
+  ASSERT_GE(icon.size(), 2u + 32 * 32);
+  EXPECT_EQ(icon[0], 32u);
+  EXPECT_EQ(icon[1], 32u);
+  EXPECT_TRUE(std::any_of(icon.begin() + 2, icon.begin() + 2 + 32 * 32, [](unsigned long p) { return (p >> 24) != 0; }));
+
+  // Idle, the program waits in its message loop: it uses (almost) no processor time.
+  const long before = CpuTicks();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_LE(CpuTicks() - before, 5) << "clock ticks in an idle second: the loop polls";
 
   const std::vector<uint32_t> initial = Calendar();
   Click(265, 49);  // CheckBox1: ShowToday off

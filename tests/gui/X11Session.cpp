@@ -111,6 +111,22 @@ std::string X11Session::Property(::Window w, const char* property, const char* t
   return out;
 }
 
+std::vector<unsigned long> X11Session::Cardinals(::Window w, const char* property) {
+  Atom actual;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> out;
+  if (XGetWindowProperty(probe_, w, XInternAtom(probe_, property, False), 0, 1 << 20, False, XA_CARDINAL, &actual,
+                         &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* items = reinterpret_cast<const unsigned long*>(data);  // Xlib hands 32-bit items as longs
+    out.assign(items, items + count);
+  }
+  if (data) XFree(data);
+  return out;
+}
+
 void X11Session::Origin(::Window w, int& x, int& y) {
   ::Window child;
   XTranslateCoordinates(probe_, w, DefaultRootWindow(probe_), 0, 0, &x, &y, &child);

@@ -31,6 +31,8 @@ class X11Session {
   // The first client window (below the root, inside frames) whose WM_NAME begins with prefix.
   ::Window FindWindow(const std::string& prefix, ::Window under = 0);
   std::string Property(::Window w, const char* property, const char* type);
+  // A property of 32-bit items (CARDINAL), such as _NET_WM_ICON.
+  std::vector<unsigned long> Cardinals(::Window w, const char* property);
   // The window's client origin on the root window.
   void Origin(::Window w, int& x, int& y);
   // Pointer and keyboard through XTest (root coordinates).
