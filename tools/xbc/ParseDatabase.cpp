@@ -9,7 +9,7 @@
 //   COMMIT   UNLOCK [ALL]   COPY TO file [FIELDS list] [scope] [VIA driver]
 //   APPEND FROM file [FIELDS list] [scope] [VIA driver]   SORT TO file ON f [/A/D/C], ... [scope]
 //   COUNT [scope] TO v   SUM e, ... [scope] TO v, ...   AVERAGE e, ... [scope] TO v, ...
-//   SET FILTER TO [cond]   SET RELATION TO [key INTO alias, ...] [ADDITIVE]
+//   SET FILTER TO [cond]   SET RELATION TO [key INTO alias, [TO] key INTO alias ...] [ADDITIVE]
 //
 // A file or alias is written as a name (letters, digits and the characters of a path, with no
 // blank inside, where a macro stands for the text of its variable), a string literal, or an
@@ -456,6 +456,9 @@ Stmt* DatabaseCommands::Relation() {
         additive = true;
         continue;
       }
+      // "SET RELATION TO a INTO x, TO b INTO y": the later TOs are optional (a key that is a
+      // field named TO is followed by INTO).
+      if (!relations.empty() && p_.AtWord("TO") && !p_.AtWord("INTO", 1)) p_.Next();
       const Parser::ExpressionText key = p_.ParseExpressionAndText();
       p_.ExpectWord("INTO");
       Expr* into = NameArgument();

@@ -303,8 +303,37 @@ Stmt* Parser::ParseSet(SourcePos pos) {
   else if (word == "PATH") selector = kSetPath;
   else if (word == "DEFAULT") selector = kSetDefault;
   else if (word == "DATE") {
-    AcceptWord("FORMAT");
-    selector = kSetDateFormat;
+    // SET DATE BRITISH and the other named formats: two-digit years, four with SET CENTURY ON.
+    const bool to = AcceptWord("TO");
+    struct NamedFormat {
+      const char* name;
+      const char* shortYear;
+      const char* longYear;
+    };
+    static constexpr NamedFormat kNamedFormats[] = {
+        {"AMERICAN", "mm/dd/yy", "mm/dd/yyyy"}, {"ANSI", "yy.mm.dd", "yyyy.mm.dd"},
+        {"BRITISH", "dd/mm/yy", "dd/mm/yyyy"},  {"FRENCH", "dd/mm/yy", "dd/mm/yyyy"},
+        {"GERMAN", "dd.mm.yy", "dd.mm.yyyy"},   {"ITALIAN", "dd-mm-yy", "dd-mm-yyyy"},
+        {"JAPAN", "yy/mm/dd", "yyyy/mm/dd"},    {"USA", "mm-dd-yy", "mm-dd-yyyy"}};
+    for (const auto& f : kNamedFormats)
+      if (AtWord(f.name)) {
+        Next();
+        Expr* century = m_.NewExpr(Ex::Call, pos);
+        century->name = "__SETCENTURY";
+        Expr* format = m_.NewExpr(Ex::IIf, pos);
+        format->args = {century, TextOf(f.longYear, pos), TextOf(f.shortYear, pos)};
+        call->args = {number(kSetDateFormat), format};
+        EndOfStatement();
+        return s;
+      }
+    // SET DATE FORMAT [TO] text, SET DATE TO text
+    if (!to) {
+      ExpectWord("FORMAT");
+      AcceptWord("TO");
+    }
+    call->args = {number(kSetDateFormat), ParseExpr()};
+    EndOfStatement();
+    return s;
   }
   if (!selector) throw SyntaxError{pos, "unknown statement SET " + word};
   ExpectWord("TO");
