@@ -41,14 +41,10 @@ Status RelArea(WorkArea* area, uint16_t relation, uint16_t* out) {
   return kRddOk;
 }
 
-Status RelText(WorkArea* area, uint16_t relation, char* out) {
-  out[0] = '\0';
+Status RelText(WorkArea* area, uint16_t relation, Item* out) {
   RelationRecord* r = Nth(area, relation);
-  if (r && r->keyText && IsString(*r->keyText)) {
-    const uint32_t n = StringLength(*r->keyText) < 255 ? StringLength(*r->keyText) : 255;
-    std::memcpy(out, StringChars(*r->keyText), n);
-    out[n] = '\0';
-  }
+  if (r && r->keyText && IsString(*r->keyText)) *out = *r->keyText;
+  else NewEmptyString(*out);
   return kRddOk;
 }
 

@@ -9,6 +9,7 @@
 #include "vm/Calls.h"
 #include "vm/HeapBox.h"
 #include "vm/Hooks.h"
+#include "vm/Memory.h"
 #include "vm/Native.h"
 #include "vm/SetState.h"
 #include "vm/Stack.h"
@@ -92,16 +93,23 @@ Status EvalBlock(WorkArea* area, const Item& block) {
   return kRddOk;
 }
 
+// A text of any length: the macro compiler takes it whole and rejects only what does not
+// compile (its token limit included), and a rejected text answers failure like any other,
+// so that a program building a long key, filter or relation can handle it.
 Status Compile(WorkArea* area, const char* text) {
   if (!text) InternalError(1254);
-  const size_t length = std::strlen(text);
-  if (length > 256) InternalError(1255);
   if (!KeyExpressions) InternalError(3314);
-  char source[256 + 5] = "{||";
+  // The text as a code-block literal {||text}; on the stack for the usual short texts.
+  const size_t length = std::strlen(text);
+  char inlineSource[256 + 5];
+  char* source = length + 5 <= sizeof inlineSource ? inlineSource : static_cast<char*>(MemAlloc(length + 5));
+  std::memcpy(source, "{||", 3);
   std::memcpy(source + 3, text, length);
   source[3 + length] = '}';
   KeyExpression compiled;
-  if (!KeyExpressions->compile(source, length + 4, compiled)) {
+  const bool compiles = KeyExpressions->compile(source, length + 4, compiled);
+  if (source != inlineSource) MemFree(source);
+  if (!compiles) {
     SetNil(*area->result);
     return kRddFailure;
   }
@@ -122,13 +130,10 @@ void ReleaseHeld(Item*& slot) {
   slot = nullptr;
 }
 
-Status FilterText(WorkArea* area, char* out) {
-  out[0] = '\0';
-  if (area->filterText && IsString(*area->filterText)) {
-    const uint32_t n = StringLength(*area->filterText) < 255 ? StringLength(*area->filterText) : 255;
-    std::memcpy(out, StringChars(*area->filterText), n);
-    out[n] = '\0';
-  }
+// The whole text, however long: a program saves it and sets the filter again from it.
+Status FilterText(WorkArea* area, Item* out) {
+  if (area->filterText && IsString(*area->filterText)) *out = *area->filterText;
+  else NewEmptyString(*out);
   return kRddOk;
 }
 

@@ -204,6 +204,7 @@ enum DbfSubcode : uint16_t {
 
 // Generic codes.
 enum DbfGencode : uint16_t {
+  kGenSyntax = 7,
   kGenCreate = 20,
   kGenOpen = 21,
   kGenRead = 23,

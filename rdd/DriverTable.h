@@ -221,7 +221,7 @@ struct DriverTable {
   Status (*ForceRel)(WorkArea* area);                                        // 54
   Status (*RelArea)(WorkArea* area, uint16_t relation, uint16_t* out);       // 55
   Status (*RelEval)(WorkArea* area, RelationRecord* relation);               // 56
-  Status (*RelText)(WorkArea* area, uint16_t relation, char* out);           // 57 (out: 256 bytes)
+  Status (*RelText)(WorkArea* area, uint16_t relation, Item* out);           // 57 (out: the whole text)
   Status (*SetRel)(WorkArea* area, const RelationRecord& relation);          // 58
   Status (*OrderListAdd)(WorkArea* area, OrderDescription& order);           // 59
   Status (*OrderListClear)(WorkArea* area);                                  // 60
@@ -236,7 +236,7 @@ struct DriverTable {
   Status (*ClearLocate)(WorkArea* area);                                     // 69
   Status (*Reserved70)(WorkArea* area);                                      // 70
   Status (*Reserved71)(WorkArea* area);                                      // 71
-  Status (*FilterText)(WorkArea* area, char* out);                           // 72 (out: 256 bytes)
+  Status (*FilterText)(WorkArea* area, Item* out);                           // 72 (out: the whole text)
   Status (*Reserved73)(WorkArea* area);                                      // 73
   Status (*SetFilter)(WorkArea* area, const Item* block, const Item* text);  // 74
   Status (*SetLocate)(WorkArea* area, const Item* const* items);             // 75 (kLocateItems entries, each may be null)

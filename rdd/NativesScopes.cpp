@@ -41,10 +41,9 @@ void DbClearFilter() {
 }
 
 void DbFilter() {
-  char text[256] = "";
-  if (WorkArea* area = CurrentWorkArea())
-    if (Ops(area).FilterText(area, text) != kRddOk) text[0] = '\0';
-  RetCString(text);
+  Item text{};
+  if (WorkArea* area = CurrentWorkArea(); !area || Ops(area).FilterText(area, &text) != kRddOk) NewEmptyString(text);
+  ReturnItem() = text;
 }
 
 // DBSETRELATION(area or alias, key block, [key text])
@@ -84,10 +83,10 @@ void DbClearRelation() {
 
 // DBRELATION([n]): the key text of the n-th relation, "" when none.
 void DbRelation() {
-  char text[256] = "";
-  if (WorkArea* area = CurrentWorkArea())
-    if (Ops(area).RelText(area, static_cast<uint16_t>(ParamInt(1)), text) != kRddOk) text[0] = '\0';
-  RetCString(text);
+  Item text{};
+  if (WorkArea* area = CurrentWorkArea(); !area || Ops(area).RelText(area, static_cast<uint16_t>(ParamInt(1)), &text) != kRddOk)
+    NewEmptyString(text);
+  ReturnItem() = text;
 }
 
 // DBRSELECT([n]): the area number of the n-th relation's child, 0 when none.

@@ -31,10 +31,11 @@ inline constexpr uint32_t kNtxLockAttempts = 1000;
 enum NtxSubcode : uint16_t {
   kSubNtxOpen = 1003,
   kSubNtxCreate = 1006,
-  kSubNtxCorrupt = 1012,
+  kSubNtxCorrupt = 1012,     // also a key or FOR text that does not compile at creation
   kSubNtxNoOrder = 1020,
   kSubNtxKeySize = 1026,
   kSubNtxTooMany = 1027,
+  kSubNtxExpressionLength = 1028,  // a key or FOR text longer than the header keeps
   kSubNtxLock = 1031,        // with the system's code
   kSubNtxUnlock = 1034,
   kSubNtxLockNoCode = 1035,  // without one
@@ -128,8 +129,13 @@ Status NtxTreeError(NtxArea* area, const NtxOrder& order, NtxStatus status);
 // ---- keys and updates (NtxKeys.cpp) ----------------------------------------------------------
 
 // The key of the current record for the order into out, and whether the record belongs to it
-// (its FOR condition holds). A failed evaluation is internal error 1240, a value without key
-// internal error 1242.
+// (its FOR condition holds): kRddOk; the status of an evaluation that failed (the error block
+// abandoned it); kRddFailure for a FOR value that is not logical; kNtxNoKey for a key value of
+// a type that has no key.
+inline constexpr Status kNtxNoKey = 0x7FFE;
+Status NtxEvaluateKey(NtxArea* area, NtxOrder& order, uint8_t* out, bool* belongs);
+// The same where the order must stay consistent with its table (key updates, rebuilds): a failed
+// evaluation is internal error 1240, a value without key internal error 1242.
 void NtxRecordKey(NtxArea* area, NtxOrder& order, uint8_t* out, bool* belongs);
 // Takes the index lock of a shared order (nested calls count) and takes over what another
 // process changed; releases it. Both answer 0 or the launcher's answer to the lock error.

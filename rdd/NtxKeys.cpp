@@ -145,11 +145,11 @@ Status Resolve(NtxArea* area, const Orphan& orphan) {
 
 }  // namespace
 
-void NtxRecordKey(NtxArea* area, NtxOrder& order, uint8_t* out, bool* belongs) {
+Status NtxEvaluateKey(NtxArea* area, NtxOrder& order, uint8_t* out, bool* belongs) {
   *belongs = true;
   if (order.forBlock) {
-    if (Ops(area).EvalBlock(area, *order.forBlock) != kRddOk || area->result->type != kLogical)
-      InternalError(kIntNtxEvaluation);
+    if (const Status status = Ops(area).EvalBlock(area, *order.forBlock)) return status;
+    if (area->result->type != kLogical) return kRddFailure;
     *belongs = area->result->value.logical != 0;
   }
   const uint16_t size = order.KeySize();
@@ -157,15 +157,19 @@ void NtxRecordKey(NtxArea* area, NtxOrder& order, uint8_t* out, bool* belongs) {
     // The key is one field: its bytes (numbers made sortable).
     if (DbfReadIfNeeded(area) != kRddOk) {
       std::memset(out, ' ', size);
-      return;
+      return kRddOk;
     }
     std::memcpy(out, DbfFieldBytes(area, uint16_t(order.keyField)), size);
     if (area->fields[order.keyField].type != kString) SortableNumber(reinterpret_cast<char*>(out), size);
-    return;
+    return kRddOk;
   }
-  if (Ops(area).EvalBlock(area, *order.keyBlock) != kRddOk) InternalError(kIntNtxEvaluation);
-  if (!KeyImageOf(*area->result, size, order.tree.Header().decimals, reinterpret_cast<char*>(out)))
-    InternalError(kIntNtxKeyType);
+  if (const Status status = Ops(area).EvalBlock(area, *order.keyBlock)) return status;
+  return KeyImageOf(*area->result, size, order.tree.Header().decimals, reinterpret_cast<char*>(out)) ? kRddOk : kNtxNoKey;
+}
+
+void NtxRecordKey(NtxArea* area, NtxOrder& order, uint8_t* out, bool* belongs) {
+  if (const Status status = NtxEvaluateKey(area, order, out, belongs))
+    InternalError(status == kNtxNoKey ? kIntNtxKeyType : kIntNtxEvaluation);
 }
 
 // ---- looking at other records --------------------------------------------------------------

@@ -73,6 +73,25 @@ void NameOrder(NtxOrder& order, const char* fileName) {
   order.name[n] = '\0';
 }
 
+// The text of a key or FOR expression as the header keeps it, NUL-terminated in `out`
+// (kNtxExpressionSize + 1 bytes); false when it is too long to be kept. No text: "".
+bool HeaderText(const Item* text, char* out) {
+  out[0] = '\0';
+  if (!text || !IsString(*text)) return true;
+  const uint32_t n = StringLength(*text);
+  if (n > kNtxExpressionSize) return false;
+  std::memcpy(out, StringChars(*text), n);
+  out[n] = '\0';
+  return true;
+}
+
+// An error that refuses the creation of an order (CANDEFAULT, with the index file's name);
+// the default answer is a failure: the order was not created.
+Status CreationError(NtxArea* area, uint16_t subcode, uint16_t gencode, const char* file) {
+  const Status answer = NtxRaise(area, subcode, gencode, kCanDefault, 0, file);
+  return answer == kRddOk ? kRddFailure : answer;
+}
+
 // A compiled block of a text through the area's Compile; null when it does not compile.
 Item* CompileHeld(NtxArea* area, const char* text) {
   if (Ops(area).Compile(area, text) != kRddOk || area->result->type != kBlock) return nullptr;
@@ -124,7 +143,11 @@ Status CloseOrder(NtxArea* area, NtxOrder* order) {
 // Builds the order's tree from every record of the table in one pass: the entries go through
 // the sorter and are written bottom-up. A condition's EVAL block is evaluated every EVERY
 // records; its failure or a false answer ends the collection and leaves the order empty.
-Status Build(NtxArea* area, NtxOrder& order, const NtxCondition* condition) {
+// While an order is created, a key or FOR expression that fails ends the build (an error the
+// error block abandoned with its status, a value without key with the data-type error), before
+// anything is written; a rebuild must not leave the index behind its table, so there such a
+// failure is internal (NtxRecordKey).
+Status Build(NtxArea* area, NtxOrder& order, const NtxCondition* condition, bool creating) {
   NtxBuilder builder;
   if (!builder.Start(order.tree.Header())) InternalError(kIntNtxSorterSetup);
   if (area->shared) DbfRecount(area);
@@ -140,7 +163,13 @@ Status Build(NtxArea* area, NtxOrder& order, const NtxCondition* condition) {
     area->bufferValid = 0;
     if ((status = DbfReadIfNeeded(area)) != kRddOk) break;
     bool belongs = false;
-    NtxRecordKey(area, order, order.work, &belongs);
+    if (!creating) {
+      NtxRecordKey(area, order, order.work, &belongs);
+    } else if ((status = NtxEvaluateKey(area, order, order.work, &belongs)) != kRddOk) {
+      if (status == kNtxNoKey || status == kRddFailure)
+        status = CreationError(area, kSubDataType, kGenDataType, order.fileName);
+      break;
+    }
     if (belongs && !builder.Add(order.work, n)) InternalError(kIntSorterFull);
     if (evalBlock && n % every == 0)
       collected = Ops(area).EvalBlock(area, *evalBlock) == kRddOk && area->result->type == kLogical &&
@@ -272,7 +301,7 @@ Status NtxOrderListRebuild(WorkArea* w) {
   if (area->orderCount == 0) return kRddOk;
   if (area->shared) return NtxRaise(area, kSubExclusiveRequired, kGenExclusiveRequired, 0, 0, nullptr);
   for (uint16_t i = 0; i < area->orderCount; ++i)
-    if (const Status status = Build(area, *area->orders[i], nullptr)) return status;
+    if (const Status status = Build(area, *area->orders[i], nullptr, false)) return status;
   return Ops(w).GoTop(w);
 }
 
@@ -298,32 +327,26 @@ Status NtxOrderCreate(WorkArea* w, const OrderCreateInfo& info) {
   if (!info.bagName || !*info.bagName) return RaiseBaseError("DBCMD", kSubNtxCreate, kCanDefault);
   if (const Status status = Ops(w).GoCold(w)) return status;
   NtxCondition& condition = area->condition;
+  // The header keeps at most 256 characters of each text: a longer one is refused, since an
+  // index that kept it cut would open with another expression than the one it was built with.
+  char keyText[kNtxExpressionSize + 1] = "";
+  char forText[kNtxExpressionSize + 1] = "";
+  if (!HeaderText(info.keyText, keyText) || !HeaderText(condition.forText, forText))
+    return CreationError(area, kSubNtxExpressionLength, kGenNtxLimit, info.bagName);
   if (!condition.partial)
     if (const Status status = NtxOrderListClear(w)) return status;
 
-  char keyText[kNtxExpressionSize + 1] = "";
-  if (info.keyText && IsString(*info.keyText)) {
-    const uint32_t n = StringLength(*info.keyText) < kNtxExpressionSize ? StringLength(*info.keyText) : kNtxExpressionSize;
-    std::memcpy(keyText, StringChars(*info.keyText), n);
-    keyText[n] = '\0';
-  }
-  char forText[kNtxExpressionSize + 1] = "";
-  if (condition.forText) {
-    const uint32_t n = StringLength(*condition.forText) < kNtxExpressionSize ? StringLength(*condition.forText) : kNtxExpressionSize;
-    std::memcpy(forText, StringChars(*condition.forText), n);
-    forText[n] = '\0';
-  }
   Item* keyBlock = info.keyBlock && info.keyBlock->type == kBlock ? ItemHold(info.keyBlock) : CompileHeld(area, keyText);
-  if (!keyBlock) return kRddFailure;
   Item* forBlock = condition.forBlock ? ItemHold(condition.forBlock) : forText[0] ? CompileHeld(area, forText) : nullptr;
-  if (forText[0] && !forBlock) {
+  if (!keyBlock || (forText[0] && !forBlock)) {
     ReleaseHeld(keyBlock);
-    return kRddFailure;
+    ReleaseHeld(forBlock);
+    return CreationError(area, kSubNtxCorrupt, kGenSyntax, info.bagName);
   }
 
   // The key's size comes from its value on the blank record.
   Status status = Ops(w).GoTo(w, 0);
-  if (status == kRddOk && Ops(w).EvalBlock(w, *keyBlock) != kRddOk) InternalError(kIntNtxEvaluation);
+  if (status == kRddOk) status = Ops(w).EvalBlock(w, *keyBlock);
   const KeyShape shape = KeyShapeOf(*area->result);
   if (status == kRddOk && shape.size == 0) {
     status = NtxRaise(area, kSubNtxKeySize, kGenDataWidth, 0, 0, info.bagName);
@@ -350,12 +373,15 @@ Status NtxOrderCreate(WorkArea* w, const OrderCreateInfo& info) {
     return kHeaderShort;
   }
   NtxOrder* order = NewOrder(area, file, header, kNtxPageSize, name, keyBlock, forBlock);
-  MemFree(name);
-  status = Build(area, *order, &condition);
+  status = Build(area, *order, &condition, true);
   if (status != kRddOk) {
+    // Nothing of a failed creation stays: no order, no file.
     CloseOrder(area, order);
+    FileDelete(name);
+    MemFree(name);
     return status;
   }
+  MemFree(name);
   const Status cleared = NtxOrderListClear(w);
   NtxConditionClear(area);
   area->orders[0] = order;

@@ -147,6 +147,42 @@ TEST_F(ScopeTest, TransferCopiesImagesOrFieldsAndKeepsDeletion) {
   EXPECT_EQ(N(copy), 20);
 }
 
+// Key, filter and relation texts of any length compile when the macro compiler takes them; a
+// text it rejects (more tokens than it holds, bad syntax) answers failure with NIL, and the
+// program goes on.
+TEST_F(ScopeTest, CompileTakesLongTextsAndRefusesWhatDoesNotCompile) {
+  WorkArea* area = Numbers("long", 3);
+  std::string manyTokens = "N";
+  for (int i = 0; i < 130; ++i) manyTokens += " + 0";
+  struct Case {
+    std::string text;
+    bool compiles;
+  };
+  const Case cases[] = {
+      {"\"" + std::string(600, 'x') + "\" $ NAME .OR. N == 2", true},  // 622 characters, 7 tokens
+      {std::string(251, ' ') + "N == 2", true},                        // past the short texts' buffer
+      {"N == 2" + std::string(250, ' '), true},                        // exactly at its end
+      {manyTokens + " == 2", false},
+      {"N +* 2", false},
+  };
+  for (const Case& c : cases) {
+    const Status status = Ops(area).Compile(area, c.text.c_str());
+    EXPECT_EQ(status == kRddOk, c.compiles) << c.text.size();
+    if (!c.compiles) {
+      EXPECT_EQ(area->result->type, kNil) << c.text.size();
+      continue;
+    }
+    const Item block = *ItemHold(area->result);
+    std::vector<bool> holds;
+    for (uint32_t n = 1; n <= 3; ++n) {
+      Ops(area).GoTo(area, n);
+      ASSERT_EQ(Ops(area).EvalBlock(area, block), kRddOk);
+      holds.push_back(area->result->type == kLogical && area->result->value.logical);
+    }
+    EXPECT_EQ(holds, (std::vector<bool>{false, true, false})) << c.text.size();
+  }
+}
+
 TEST_F(ScopeTest, ChildFollowsItsParentWhenItIsRead) {
   WorkArea* child = Numbers("child", 5);
   WorkArea* parent = Numbers("parent", 3);
@@ -168,9 +204,9 @@ TEST_F(ScopeTest, ChildFollowsItsParentWhenItIsRead) {
   Ops(child).Eof(child, &eof);
   EXPECT_TRUE(eof);
   EXPECT_FALSE(child->found);
-  char text256[256];
-  Ops(parent).RelText(parent, 1, text256);
-  EXPECT_STREQ(text256, "N");
+  Item relationText{};
+  Ops(parent).RelText(parent, 1, &relationText);
+  EXPECT_EQ(Text(relationText), "N");
   uint16_t number = 0;
   Ops(parent).RelArea(parent, 1, &number);
   EXPECT_EQ(number, child->area);

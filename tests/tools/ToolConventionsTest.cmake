@@ -2,7 +2,7 @@
 # output with status 0; usage errors on standard error with status 2; sources that cannot be
 # read or compiled reported as file: error / file(line) error with status 1, and nothing
 # written. Then xbrun's last line: output to a pipe is exactly what the program wrote, while on
-# a terminal a line the program left open is ended.
+# a terminal a line the program left open is ended; and where a failing program's report goes.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../ScriptHelpers.cmake)
 file(REMOVE_RECURSE ${WORK})
@@ -53,4 +53,17 @@ if(SCRIPT)
   if(NOT status EQUAL 0 OR NOT out MATCHES "open line\r?\n$")
     message(FATAL_ERROR "xbrun on a terminal left the line open: status ${status}, output [${out}]")
   endif()
+endif()
+
+# A program that fails writes its error report in the folder it is run from, not beside xbrun.
+file(MAKE_DIRECTORY ${WORK}/here)
+file(WRITE ${WORK}/fails.prg "PROCEDURE Main\n   ? 1 + \"a\"\nRETURN\n")
+execute_process(COMMAND ${XBRUN} ${WORK}/fails.prg WORKING_DIRECTORY ${WORK}/here RESULT_VARIABLE status
+                OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT status EQUAL 1 OR NOT EXISTS ${WORK}/here/Error.txt)
+  message(FATAL_ERROR "a failing program left no Error.txt in its folder: status ${status}\n${err}")
+endif()
+file(READ ${WORK}/here/Error.txt report)
+if(NOT report MATCHES "Error BASE/1081")
+  message(FATAL_ERROR "the error report in the program's folder lacks the error: [${report}]")
 endif()

@@ -7,7 +7,8 @@
 // Exit status: the program's ERRORLEVEL; 1 when the source does not compile; 2 for a wrong
 // command line. When the program's console output ends in the middle of a line and standard
 // output is a terminal, the line is ended, so the shell's prompt starts on a line of its own;
-// output to a pipe or a file stays exactly what the program wrote.
+// output to a pipe or a file stays exactly what the program wrote. The error report
+// "Error.txt" is written in the current folder.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "app/Startup.h"
 #include "base/Version.h"
 #include "lang/console/ConsoleOut.h"
+#include "lang/error/ErrorOutput.h"
 #include "tools/xbc/Compiler.h"
 #include "tools/xbc/Disassembler.h"
 #include "tools/xbc/InstallLayout.h"
@@ -37,7 +39,8 @@ const char kUsage[] =
     "  --version   show the version\n"
     "\n"
     "The exit status is the program's ERRORLEVEL; 1 when the source does not compile, 2 for a\n"
-    "wrong command line. Errors are reported on standard error as file(line) error: text.\n";
+    "wrong command line. Errors are reported on standard error as file(line) error: text;\n"
+    "the program's run-time error report is also written to Error.txt in the current folder.\n";
 
 [[noreturn]] void UsageError(const std::string& text) {
   std::fprintf(stderr, "xbrun: %s\n(xbrun --help shows the usage)\n", text.c_str());
@@ -107,6 +110,12 @@ int main(int argc, char** argv) {
     xb::ModulesPrepend(gui->Descriptor());
   }
   std::atexit(&EndDanglingLine);
+  // The error report "Error.txt" goes to the folder the program is run from: beside xbrun
+  // (/usr/bin once installed) it would be unwritable, or shared by every script of the machine.
+  if (char folder[4096]; getcwd(folder, sizeof folder - sizeof "/Error.txt")) {
+    std::string report = std::string(folder) + "/Error.txt";
+    xb::ReportPathSet(report.c_str());
+  }
   // The source file stands in the program-name position; what follows are the arguments.
   xb::ProgramMain(argc - i, argv + i);
 }
